@@ -3,6 +3,7 @@
 set(KORVANE_SOURCES
     module/korvane.cpp
     module/host_values.cpp
+    module/radio_switches.cpp
     instruments/airspeed.cpp
     instruments/altimeter.cpp
     instruments/turn_coordinator.cpp
