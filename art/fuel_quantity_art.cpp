@@ -23,7 +23,7 @@ void draw_face(cairo_t* cr) {
     const DialScale scale = needle_scale(GAUGE, NEEDLE_ELEMENT);
     dial_face(cr, DIAL_CENTRE, 92);
     ticks(cr, scale, 0, 400, 20, minor, 100);
-    ticks(cr, scale, 100, 300, 100, major);
+    ticks(cr, scale, 0, 400, 100, major);
     row_marks(cr, scale, 0, 400, major);
     for (int k : {0, 1, 2, 3, 4}) figure_at(cr, scale, k * 100.0, std::to_string(k), 84, figure_style);
     text(cr, "Kraftstoff", {DIAL_CENTRE.x, DIAL_CENTRE.y + 8}, {13, Font::Sans, colour::figure});

@@ -13,18 +13,20 @@ using namespace art;
 constexpr const char* GAUGE = "Propeller_Pitch";
 constexpr int LONG_HAND = 2, SHORT_HAND = 3;
 
-constexpr double TICK_OUTER = 86;
-const TextStyle figure_style{17, Font::SansBold, colour::figure};
+// The marks cross the table points, 59 to 66 pixels from the pivot.
+constexpr double TICK_OUTER = 76;
+const TextStyle figure_style{13, Font::SansBold, colour::figure};
 
 void draw_face(cairo_t* cr) {
     const DialScale scale = needle_scale(GAUGE, SHORT_HAND);
     dial_face(cr, scale.pivot, 92);
     const DialScale minutes = needle_scale(GAUGE, LONG_HAND);
     ticks(cr, minutes, 0, 1.0 / 12 - 1.0 / 720, 1.0 / 720, {TICK_OUTER, 5, 1.2}, 1.0 / 144);
-    ticks(cr, scale, 1.0 / 12, 1.0, 1.0 / 12, {TICK_OUTER, 14, 3.5});
+    ticks(cr, minutes, 0, 1.0 / 12 - 1.0 / 144, 1.0 / 144, {TICK_OUTER, 8, 2}, 1.0 / 12);
+    ticks(cr, scale, 1.0 / 12, 1.0, 1.0 / 12, {TICK_OUTER, 20, 3.5});
     for (int k = 1; k <= 12; ++k)
-        figure_at(cr, scale, k / 12.0, std::to_string(k), TICK_OUTER - 18, figure_style);
-    text(cr, "Luftschraube", {scale.pivot.x, scale.pivot.y + 32}, {12, Font::Sans, colour::figure});
+        figure_at(cr, scale, k / 12.0, std::to_string(k), TICK_OUTER - 22, figure_style);
+    text(cr, "Luftschraube", {scale.pivot.x, scale.pivot.y + 24}, {10, Font::Sans, colour::figure});
 }
 
 void hand(cairo_t* cr, int element, double length, double width) {

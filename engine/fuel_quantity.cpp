@@ -94,5 +94,6 @@ static void FSAPI fuel_quantity_capacity_at_install(GAUGEHDR*, uint32_t service_
     if (litres > 0.0 && litres <= DBL_MAX) fuel_capacity_litres = litres;
 }
 
-constinit GAUGEHDR fuel_quantity_gauge = gauge_header(
-    "Fuel_Quantity", 100, fuel_quantity_elements, fuel_quantity_mouse, fuel_quantity_capacity_at_install);
+constinit GAUGEHDR fuel_quantity_gauge = gauge_header("Fuel_Quantity", 100, fuel_quantity_elements,
+                                                     fuel_quantity_mouse,
+                                                     fuel_quantity_capacity_at_install);

@@ -12,7 +12,6 @@ enum : uint32_t { TOKEN_TIME_OF_DAY_S = 557, TOKEN_RUNNING_TIME_S = 604 };
 
 static constexpr int32_t BEZEL_STEPS_PER_TURN = 60;
 static constexpr int32_t BEZEL_DEG_PER_STEP = 6;
-static constexpr uint32_t MOUSE_LEFT_REPEATING = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT;  // 0x20200000
 
 int32_t stopwatch_running = 0;
 double stopwatch_last_time = 0.0;
@@ -114,12 +113,11 @@ ELEMENT_HEADER* timer_elements[] = {&timer_face.header, nullptr};
 // ---- mouse rectangles: crown, reset pin, the two bezel edges --------------------------------
 MOUSERECT timer_mouse[] = {
     mouse_parent({0, 0, 0, 0}, 0xAB16),
-    mouse_child_function({110, 262, 45, 45}, CURSOR_HAND, MOUSE_LEFTSINGLE, junghans_timer_start_stop),
-    mouse_child_function({197, 273, 30, 40}, CURSOR_UPARROW, MOUSE_LEFT_REPEATING, junghans_timer_reset),
-    mouse_child_function({22, 85, 30, 103}, CURSOR_UPARROW, MOUSE_LEFT_REPEATING,
-                         junghans_timer_bezel_forward),
-    mouse_child_function({223, 85, 30, 103}, CURSOR_DOWNARROW, MOUSE_LEFT_REPEATING,
-                         junghans_timer_bezel_back),
+    // left click; the others also repeat while the button is held (0x00200000)
+    mouse_child_function({110, 262, 45, 45}, CURSOR_HAND, 0x20000000, junghans_timer_start_stop),
+    mouse_child_function({197, 273, 30, 40}, CURSOR_UPARROW, 0x20200000, junghans_timer_reset),
+    mouse_child_function({22, 85, 30, 103}, CURSOR_UPARROW, 0x20200000, junghans_timer_bezel_forward),
+    mouse_child_function({223, 85, 30, 103}, CURSOR_DOWNARROW, 0x20200000, junghans_timer_bezel_back),
     mouse_end(),
     mouse_list_end(),
 };

@@ -104,7 +104,9 @@ static_assert(sizeof(manifold_british_table) / sizeof(manifold_british_table[0])
 
 // ---- callbacks -------------------------------------------------------------------------
 
-static double FSAPI manifold_pressure_british_face(ICON*) { return british_units != 0 ? 0.0 : -1.0; }
+static double FSAPI manifold_pressure_british_face(ICON*) {
+    return british_units != 0 ? 0.0 : -1.0;
+}
 
 static double FSAPI manifold_pressure_british_needle(NEEDLE* element) {
     bool shown = british_units != 0;
