@@ -12,9 +12,11 @@ for tool in "$host" "$sheet"; do
 done
 mkdir -p out/gallery
 
-# At rest: engine stopped and cold (15 C), the tank full, early morning.
+# At rest: engine stopped and cold (15 C), manifold at the outside pressure, the tank
+# full, early morning.
 rest=(
-    --set 289=8388608 --set 290=105 --set 416=518.67 --set 417=518.67 --set 557=25200 --set 604=0
+    --set 289=8388608 --set 290=105 --set 391=2116.2 --set 416=518.67 --set 417=518.67
+    --set 557=25200 --set 604=0
 )
 # Cruise: the flight state of the example panel (scripts/show-panel.sh).
 cruise=(
