@@ -98,6 +98,30 @@ TEST_F(EngineDials, ManifoldPressureNeedlePointsAtItsScaleInBothUnits) {
     }
 }
 
+// Each unit's figure read on the other scale: between two table points, in
+// proportion to the value, turning clockwise from the first to the second.
+TEST_F(EngineDials, ManifoldPressureBetweenTablePointsOnEitherScale) {
+    host::GaugeInstance* g = install("Manifold_Pressure");
+    struct Row {
+        int british;
+        double psf;
+        int x0, y0, x1, y1;  // the table points either side
+        double fraction;     // of the way from the first to the second
+    } rows[] = {
+        {1, 2087.91, 42, 181, 235, 85, (2087.91 - 707.328) / (2829.312 - 707.328)},  // 29.5 in
+        {0, 2829.312, 59, 84, 244, 84, (2829.312 - 2087.91) / (2923.074 - 2087.91)},  // 1.355 ata
+    };
+    for (const Row& r : rows) {
+        british_units = r.british;
+        h.vars().set_number(391, r.psf);
+        h.update(*g);
+        size_t shown = r.british ? MP_BRITISH_NEEDLE : MP_METRIC_NEEDLE;
+        double a0 = towards(pivot(g, shown), r.x0, r.y0), a1 = towards(pivot(g, shown), r.x1, r.y1);
+        double expected = host::normalize_deg(a0 + r.fraction * host::normalize_deg(a1 - a0));
+        EXPECT_NEAR(angle(g, shown), expected, kAngleEps) << r.psf;
+    }
+}
+
 TEST_F(EngineDials, ManifoldPressureScaleChangesAtTheUpdateAfterTheFlag) {
     host::GaugeInstance* g = install("Manifold_Pressure");
     h.vars().set_number(391, 2087.91);
@@ -229,8 +253,7 @@ TEST_F(EngineDials, SecondPushDuringTheSpellStartsThe54Again) {
         else break;
     }
     EXPECT_EQ(coolant_updates, 54);
-    // Both temperatures share the oil scale: 90 C points where the table puts 90 C.
-    EXPECT_EQ(element(g, 1).value, OIL_R);
+    EXPECT_EQ(element(g, 1).value, OIL_R) << "back on the oil temperature by itself";
 }
 
 TEST_F(EngineDials, CoolantButtonAnswersOnlyTheLeftButtonInItsCorner) {
