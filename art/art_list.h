@@ -14,4 +14,12 @@
     X(turn_coordinator) \
     X(vertical_speed) \
     X(metric_switch) \
+    X(manifold_pressure) \
+    X(tachometer) \
+    X(fuel_oil_pressure) \
+    X(fuel_quantity) \
+    X(oil_temperature) \
+    X(propeller_pitch) \
+    X(oil_coolant_temp) \
+    X(junghans_timer) \
     /* end of list */

@@ -13,6 +13,14 @@ set(KORVANE_SOURCES
     instruments/directional_gyro.cpp
     instruments/adf_indicator.cpp
     instruments/landing_indicator.cpp
+    engine/manifold_pressure.cpp
+    engine/tachometer.cpp
+    engine/fuel_oil_pressure.cpp
+    engine/fuel_quantity.cpp
+    engine/oil_temperature.cpp
+    engine/propeller_pitch.cpp
+    engine/oil_coolant_temp.cpp
+    engine/junghans_timer.cpp
     services/sound.cpp
     services/units_switch.cpp
 )

@@ -18,6 +18,7 @@ constexpr size_t kMaxElements = 1024;  // a chain longer than this is treated as
 constexpr uint32_t FAILURE_ACTION_FREEZE = 1;
 constexpr uint32_t FAILURE_ACTION_ZERO = 2;
 constexpr uint32_t FAILURE_ACTION_HIDE = 3;
+constexpr uint32_t TOKEN_FUEL_CAPACITY_GAL = 290;
 
 // ---- the host function table ---------------------------------------------------------
 
@@ -490,6 +491,14 @@ int32_t Host::calculator(const char* code, double* number, int32_t* integer, con
         if (text != nullptr) *text = atc_id_.c_str();
         if (number != nullptr) *number = 0.0;
         if (integer != nullptr) *integer = 0;
+        return 1;
+    }
+    // The tank capacity in US gallons, the same figure as token 290.
+    if (code != nullptr && std::strcmp(code, "(A:FUEL TOTAL CAPACITY,gallons)") == 0) {
+        double gallons = vars_.number(TOKEN_FUEL_CAPACITY_GAL);
+        if (number != nullptr) *number = gallons;
+        if (integer != nullptr) *integer = host_to_int32(gallons);
+        if (text != nullptr) *text = nullptr;
         return 1;
     }
     report(std::string("calculator code the host does not evaluate: ") + (code ? code : "(null)"));

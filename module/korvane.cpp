@@ -42,10 +42,16 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
     &vertical_speed_gauge,                                                             \
     &directional_gyro_small_gauge,                                                     \
     &altimeter_small_gauge,                                                            \
-    /* Manifold_Pressure */ /* Tachometer */ /* Fuel_Oil_Pressure */                   \
-    /* Fuel_Quantity */ /* Magnetos_Switch */ /* Oil_Temperature */                    \
-    /* Throttle_Quadrant */ /* Propeller_Pitch */ /* Oil_Coolant_Temp */               \
-    /* Junghans_Timer */                                                               \
+    &manifold_pressure_gauge,                                                          \
+    &tachometer_gauge,                                                                 \
+    &fuel_oil_pressure_gauge,                                                          \
+    &fuel_quantity_gauge,                                                              \
+    /* Magnetos_Switch */                                                              \
+    &oil_temperature_gauge,                                                            \
+    /* Throttle_Quadrant */                                                            \
+    &propeller_pitch_gauge,                                                            \
+    &oil_coolant_temp_gauge,                                                           \
+    &junghans_timer_gauge,                                                             \
     &adf_indicator_gauge,                                                              \
     &landing_indicator_gauge,                                                          \
     /* Gear_Lever */                                                                   \

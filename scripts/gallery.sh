@@ -12,13 +12,19 @@ for tool in "$host" "$sheet"; do
 done
 mkdir -p out/gallery
 
+# At rest: engine stopped and cold (15 C), manifold at the outside pressure, the tank
+# full, early morning.
+rest=(
+    --set 289=8388608 --set 290=105 --set 391=2116.2 --set 416=518.67 --set 417=518.67
+    --set 557=25200 --set 604=0
+)
 # Cruise: the flight state of the example panel (scripts/show-panel.sh).
 cruise=(
     --set 61=190 --set 74=6500 --set 65=384 --set 69=12 --set 70=-300 --set 78=3 --set 80=-12
     --set 84=255 --set 855=260 --set 39=25 --set 40=30 --set 41=-25 --set 45=260 --set 46=0x80
     --set 48=47332 --set 289=5872026 --set 290=105 --set 390=2300 --set 391=2458 --set 394=0.45
     --set 416=626.67 --set 417=653.67 --set 418=12289 --set 425=1229 --set 276=0 --set 279=0
-    --set 38=0x1200 --set 132=3 --set 167=3
+    --set 38=0x1200 --set 132=3 --set 167=3 --set 557=37800 --set 604=5400
 )
 # A fast descending turn the other way: needles near their upper stops.
 dive=(
@@ -26,6 +32,7 @@ dive=(
     --set 84=95 --set 855=40 --set 39=-140 --set 40=-120 --set 41=110 --set 45=40 --set 46=0
     --set 289=1200000 --set 290=180 --set 390=2900 --set 391=2950 --set 394=0.9
     --set 416=700 --set 417=720 --set 418=16000 --set 425=1500 --set 132=1 --set 167=2
+    --set 557=58500 --set 604=9330
 )
 
 pictures=()
@@ -37,7 +44,7 @@ for module in Korvane Sollwick; do
         for state in rest cruise dive; do
             file="out/gallery/${module}_${gauge// /_}_$state.png"
             case $state in
-                rest) args=() ;;
+                rest) args=("${rest[@]}") ;;
                 cruise) args=("${cruise[@]}") ;;
                 dive) args=("${dive[@]}") ;;
             esac

@@ -36,6 +36,8 @@ state=(
     --set 417=653.67     # coolant temperature, Rankine (90 C)
     --set 418=12289      # oil pressure, psf (6 kg/cm2)
     --set 425=1229       # fuel pressure, psf (0.6 kg/cm2)
+    --set 557=37800      # time of day, seconds since midnight (10:30)
+    --set 604=5400       # running time, seconds (one and a half hours in flight)
     --set 132=3          # magneto selectors on both
     --set 167=3
 )

@@ -36,6 +36,9 @@ const UnitElement kUnitElements[] = {
     {"Vertical_Speed", 2, "ft/min needle", false, false, true},
     {"Vertical_Speed", 3, "m/s needle", false, true, false},
     {"Vertical_Speed", 4, "m/s cover plate", true, true, false},
+    {"Manifold_Pressure", 1, "inches face", true, false, true},
+    {"Manifold_Pressure", 2, "inches needle", false, false, true},
+    {"Manifold_Pressure", 3, "ata needle", false, true, false},
 };
 
 class DualScaleUnitsTest : public ::testing::Test {
@@ -43,7 +46,8 @@ protected:
     void SetUp() override {
         host_.add_module_dir(MODULE_DIR);
         std::string error;
-        for (const char* name : {"Airspeed", "Altimeter", "Altimeter_Small", "Vertical_Speed"})
+        for (const char* name :
+             {"Airspeed", "Altimeter", "Altimeter_Small", "Vertical_Speed", "Manifold_Pressure"})
             ASSERT_NE(host_.add_gauge("Korvane", name, host::GaugeLine{}, 0, &error), nullptr) << error;
         switch_ = units_helper::add_metric_switch(host_);
         ASSERT_NE(switch_, nullptr);
@@ -51,6 +55,7 @@ protected:
         host_.vars().set_number(61, 150.0);    // knots
         host_.vars().set_number(74, 12000.0);  // feet
         host_.vars().set_number(65, 1300.48);  // 1000 ft/min
+        host_.vars().set_number(391, 2458.0);  // 1.18 ata
     }
     void TearDown() override {
         EXPECT_TRUE(host_.problems().empty()) << host_.problems().front();
