@@ -14,4 +14,6 @@
     X(turn_coordinator) \
     X(vertical_speed) \
     X(metric_switch) \
+    X(window_toggles) \
+    X(registration) \
     /* end of list */
