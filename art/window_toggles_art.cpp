@@ -130,15 +130,18 @@ void draw_aircraft_levers(cairo_t* cr) {
     }
 }
 
-// Two compass drums side by side showing N and W.
+// Two compass drums side by side showing N and W: dark drums in a light frame.
 void draw_compass_drums(cairo_t* cr) {
     button(cr);
-    const TextStyle letters{7.5, Font::SansBold, colour::knob};
-    for (auto [x, letter] : {std::pair{3.5, "N"}, std::pair{10.0, "W"}}) {
-        set_colour(cr, colour::figure);
-        cairo_rectangle(cr, x, 5.0, 5.5, 9.0);
+    set_colour(cr, colour::figure);
+    cairo_rectangle(cr, 2.5, 4.0, 14.0, 11.0);
+    cairo_fill(cr);
+    const TextStyle letters{8.5, Font::SansBold, colour::figure};
+    for (auto [x, letter] : {std::pair{3.3, "N"}, std::pair{9.7, "W"}}) {
+        set_colour(cr, colour::drum);
+        cairo_rectangle(cr, x, 4.8, 6.0, 9.4);
         cairo_fill(cr);
-        text(cr, letter, {x + 2.75, 9.5}, letters);
+        text(cr, letter, {x + 3.0, 9.5}, letters);
     }
 }
 
