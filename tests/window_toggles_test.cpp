@@ -122,6 +122,28 @@ TEST_F(WindowTogglesTest, DefinitionsFollowTheButtonTable) {
     }
 }
 
+// The plate and the eleven buttons stand in the module's list in this order,
+// right after Shut_Down and before the radios.
+TEST_F(WindowTogglesTest, GaugesStandInTheirPlacesInTheModuleList) {
+    const std::vector<std::string> expected = {
+        "Registration", "Kneeboard_Toggle", "ATC_Toggle", "Map_Toggle", "Invisible_Toggle",
+        "Close_Subpanel", "Radios_Toggle", "Landing_View_Toggle", "GPS_Toggle",
+        "Throttle_Toggle", "Compass_Toggle", "Fuel_Toggle"};
+    h_.remove_all();
+    std::string error;
+    host::LoadedModule* module =
+        h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error);
+    ASSERT_NE(module, nullptr) << error;
+    std::vector<std::string> listed;
+    for (GAUGEHDR* g : module->gauges()) {
+        std::string name = g->gauge_name;
+        if (name == "Shut_Down") continue;
+        listed.push_back(name);
+        if (listed.size() == expected.size()) break;
+    }
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(WindowTogglesTest, ClickRunsOpenCloseToggleThenViewOptions) {
     const struct {
         const char* parameters;
