@@ -5,10 +5,12 @@ BUILD      ?= build
 BUILD_I686 ?= build-i686
 BUILD_W64  ?= build-win64
 BUILD_REL  ?= build-release
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 ART_DIR    := $(abspath $(BUILD))/modules
 
-.PHONY: all setup native win32 win64 dist test panel gallery bench clean
+.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz clean
 
 all: dist
 
@@ -49,5 +51,12 @@ bench: setup
 	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
 	$(BUILD_REL)/bin/render_bench
 
+# The parameter-text readers under libFuzzer, ASan and UBSan: FUZZ_SECONDS each.
+FUZZ_TARGETS := find_option option_names toggle_install plate_options
+fuzz: setup
+	cmake -S tests/fuzz -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	for t in $(FUZZ_TARGETS); do tests/fuzz/run_fuzzer.sh $(BUILD_FUZZ) $$t $(FUZZ_SECONDS) || exit 1; done
+
 clean:
-	rm -rf $(BUILD) $(BUILD_I686) $(BUILD_W64) $(BUILD_REL) dist out
+	rm -rf $(BUILD) $(BUILD_I686) $(BUILD_W64) $(BUILD_REL) $(BUILD_FUZZ) dist out

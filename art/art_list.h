@@ -22,4 +22,6 @@
     X(propeller_pitch) \
     X(oil_coolant_temp) \
     X(junghans_timer) \
+    X(window_toggles) \
+    X(registration) \
     /* end of list */

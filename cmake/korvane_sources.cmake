@@ -4,6 +4,9 @@ set(KORVANE_SOURCES
     module/korvane.cpp
     module/host_values.cpp
     module/radio_switches.cpp
+    controls/registration.cpp
+    services/find_option.cpp
+    services/window_toggles.cpp
     instruments/airspeed.cpp
     instruments/altimeter.cpp
     instruments/turn_coordinator.cpp

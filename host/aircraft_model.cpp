@@ -76,6 +76,10 @@ const KeyEventRule* find_key_event_rule(uint32_t id) {
 
 bool AircraftModel::trigger(uint32_t id, uint32_t value) {
     log_.push_back({id, value});
+    if (const CockpitEventRule* window_rule = find_cockpit_event_rule(id)) {
+        window_rule->apply(cockpit_, value);
+        return true;
+    }
     const KeyEventRule* rule = find_key_event_rule(id);
     if (rule == nullptr) return false;
     rule->apply(vars_, value);

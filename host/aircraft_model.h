@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/variables.h"
+#include "host/window_events.h"
 
 namespace host {
 
@@ -35,11 +36,14 @@ public:
     void advance(double seconds);
 
     const std::vector<KeyEvent>& log() const { return log_; }
+    // Panel windows and views, as the window and view events leave them.
+    Cockpit& cockpit() { return cockpit_; }
     void clear_log() { log_.clear(); }
 
 private:
     Variables& vars_;
     std::vector<KeyEvent> log_;
+    Cockpit cockpit_;
 };
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // panel-host: the stand-in host on the command line.
 //
 //   panel-host list MODULE
-//   panel-host frame   --panel FILE [--set TOKEN=VALUE ...] [--frames N]
+//   panel-host frame   --panel FILE [--set TOKEN=VALUE ...] [--set ATC_ID=TEXT] [--frames N]
 //   panel-host click   --panel FILE --gauge NAME --at X,Y [--right] [--set ...]
 //   panel-host tooltip --panel FILE --gauge NAME --at X,Y [--set ...]
 //   panel-host render  --panel FILE [--window N | --gauge NAME] [--set ...] [--frames N] [--night] -o OUT.png
@@ -48,13 +48,23 @@ void add_default_module_dirs(host::Host& h, const CliOptions& o) {
     h.add_module_dir(DEFAULT_MODULE_DIR);
 }
 
+// --set: tokens, and ATC_ID (over the panel's [Aircraft] atc_id).
+void apply_assignments(host::Host& h, const CliOptions& o) {
+    for (const auto& a : o.assignments) {
+        if (a.atc_id)
+            h.set_atc_id(a.value);
+        else if (auto err = h.vars().set_from_text(a.token, a.value))
+            throw CliError(*err);
+    }
+}
+
 // Loads the panel, applies --set, installs every gauge and runs the frames.
 void start_panel(host::Host& h, const CliOptions& o) {
     if (o.panel.empty()) throw CliError("--panel FILE is required");
     add_default_module_dirs(h, o);
-    for (const auto& a : o.assignments)
-        if (auto err = h.vars().set_from_text(a.token, a.value)) throw CliError(*err);
-    h.load_panel(host::read_panel_config(o.panel));
+    auto config = host::read_panel_config(o.panel);
+    h.load_panel(config);
+    apply_assignments(h, o);
     h.install_all();
     for (int i = 0; i < o.frames; ++i) h.frame();
 }
@@ -132,6 +142,26 @@ std::string hex(uint32_t v) {
     return buf;
 }
 
+// Panel windows opened or closed and views changed between two states:
+// {"windows": {"50": true}, "view": 1, "kneeboard": true, ...}, changed entries only.
+Json cockpit_changes(const host::Cockpit& before, const host::Cockpit& after) {
+    Json out = Json::object();
+    Json windows = Json::object();
+    bool any_window = false;
+    for (const auto& [id, open] : after.windows) {
+        auto it = before.windows.find(id);
+        if (it != before.windows.end() && it->second == open) continue;
+        windows.set(std::to_string(id), Json::boolean(open));
+        any_window = true;
+    }
+    if (any_window) out.set("windows", windows);
+    if (before.view != after.view) out.set("view", Json(double(after.view)));
+    if (before.kneeboard != after.kneeboard) out.set("kneeboard", Json::boolean(after.kneeboard));
+    if (before.atc_menu != after.atc_menu) out.set("atc_menu", Json::boolean(after.atc_menu));
+    if (before.map != after.map) out.set("map", Json::boolean(after.map));
+    return out;
+}
+
 int cmd_list(const CliOptions& o) {
     if (o.positional.size() != 1) throw CliError("list takes one MODULE (a name or a file)");
     host::Host h;
@@ -162,6 +192,7 @@ int cmd_click(const CliOptions& o) {
     host::GaugeInstance& g = chosen_gauge(h, o);
     auto vars_before = h.vars().all();
     auto elements_before = g.elements;
+    const host::Cockpit cockpit_before = h.model().cockpit();
     uint32_t flags = o.right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE;
     host::ClickResult r = h.click(g, o.at->first, o.at->second, flags);
     // The next update shows the click's effect; the clock stays where it was.
@@ -185,6 +216,7 @@ int cmd_click(const CliOptions& o) {
         changed.set(std::to_string(token), Json(h.vars().number(token)));
     }
     out.set("variables", changed);
+    out.set("cockpit", cockpit_changes(cockpit_before, h.model().cockpit()));
     Json elements = Json::array();
     for (size_t i = 0; i < g.elements.size(); ++i) {
         Json now = element_json(g.elements[i], i);
@@ -243,8 +275,7 @@ int cmd_render(const CliOptions& o) {
         if (o.gauge.empty() || bang == std::string::npos || bang == 0 || bang + 1 == o.gauge.size())
             throw CliError("render needs --panel FILE or --gauge Module!Gauge");
         add_default_module_dirs(h, o);
-        for (const auto& a : o.assignments)
-            if (auto err = h.vars().set_from_text(a.token, a.value)) throw CliError(*err);
+        apply_assignments(h, o);
         std::string error;
         host::GaugeInstance* g =
             h.add_gauge(o.gauge.substr(0, bang), o.gauge.substr(bang + 1), host::GaugeLine{}, 0, &error);

@@ -144,8 +144,9 @@ GaugeInstance* Host::add_gauge(const std::string& module_name, const std::string
 
 void Host::load_panel(const PanelConfig& config) {
     panel_ = config;
+    if (config.atc_id) set_atc_id(*config.atc_id);
     for (const PanelWindow& w : config.windows) {
-        if (w.ident >= 0) window_visible_[w.ident] = w.visible;
+        if (w.ident >= 0) window_visible()[w.ident] = w.visible;
         for (const GaugeLine& line : w.gauges) {
             std::string error;
             if (add_gauge(line.module, line.gauge, line, w.number, &error) == nullptr)
@@ -480,10 +481,7 @@ uint32_t Host::key_event(uint32_t id, uint32_t value) {
 
 int32_t Host::toggle_window(uint32_t id) {
     window_toggles_.push_back(id);
-    auto it = window_visible_.find(int(id));
-    if (it == window_visible_.end()) return 0;
-    it->second = !it->second;
-    return 1;
+    return model_.cockpit().toggle_window(id) ? 1 : 0;
 }
 
 int32_t Host::calculator(const char* code, double* number, int32_t* integer, const char** text) {

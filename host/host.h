@@ -107,11 +107,12 @@ public:
     // Host failures: while a key is active, elements listing it act as their action says.
     void set_failure(uint32_t key, bool active);
 
-    // Text the host hands to "(A:ATC ID,string)".
+    // Text the host hands to "(A:ATC ID,string)" (--set ATC_ID=..., [Aircraft] atc_id=).
     void set_atc_id(const std::string& id) { atc_id_ = id; }
+    const std::string& atc_id() const { return atc_id_; }
 
     // panel_window_toggle: the windows the modules have opened or closed.
-    std::map<int, bool>& window_visible() { return window_visible_; }
+    std::map<int, bool>& window_visible() { return model_.cockpit().windows; }
     const std::vector<uint32_t>& window_toggles() const { return window_toggles_; }
 
     // Seconds of simulated time per frame (token 604).
@@ -148,7 +149,6 @@ private:
     std::vector<std::string> problems_;
     std::map<uint32_t, bool> failures_;
     std::string atc_id_ = "D-IKOR";
-    std::map<int, bool> window_visible_;
     std::vector<uint32_t> window_toggles_;
     GaugeInstance* calling_ = nullptr;
     bool connected_ = false;

@@ -130,6 +130,15 @@ std::string host_tooltip_text(uint32_t help_id) {
         {0x3170, "ADF receiver"},
         {0x3208, "Directional gyro"},
         {0xA016, "Magneto selector"},
+        {0xAB86, "Display/Hide the radio stack"},
+        {0xAB87, "Display/Hide the GPS"},
+        {0xAB88, "Display/Hide the throttle quadrant"},
+        {0xAB89, "Display/Hide the compass"},
+        {0xAB8A, "Display/Hide the fuel panel"},
+        {0xAB8B, "Display/Hide the collective"},
+        {0xAB8F, "Display/Hide the map"},
+        {0xAB93, "Display/Hide the kneeboard"},
+        {0xAB94, "Display/Hide the ATC window"},
     };
     auto it = texts.find(help_id);
     if (it != texts.end()) return it->second;

@@ -104,6 +104,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
     int line = 0;
     PanelWindow* window = nullptr;
     bool in_other_section = false;
+    bool in_aircraft = false;
     while (std::getline(in, raw)) {
         ++line;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -114,6 +115,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
             std::string section = lower(trim(s.substr(1, s.size() - 2)));
             window = nullptr;
             in_other_section = true;
+            in_aircraft = section == "aircraft";
             if (section.rfind("window", 0) == 0 && section != "window titles") {
                 auto n = parse_int(section.substr(6));
                 if (!n || *n < 0) fail(path, line, "bad window section '" + s + "'");
@@ -131,6 +133,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
         if (eq == std::string::npos) fail(path, line, "expected key=value");
         std::string key = lower(trim(s.substr(0, eq)));
         std::string value = trim(s.substr(eq + 1));
+        if (in_aircraft && key == "atc_id") config.atc_id = value;
         if (in_other_section || window == nullptr) continue;  // [Window Titles], [VIEWS], ...
         if (key.rfind("gauge", 0) == 0) {
             if (!parse_int(key.substr(5))) fail(path, line, "bad gauge key '" + key + "'");

@@ -37,6 +37,8 @@ struct PanelWindow {
 struct PanelConfig {
     std::string path;
     std::vector<PanelWindow> windows;
+    // [Aircraft] atc_id=: the identifier the host gives for "(A:ATC ID,string)".
+    std::optional<std::string> atc_id;
 };
 
 class PanelConfigError : public std::runtime_error {

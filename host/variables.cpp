@@ -83,6 +83,7 @@ std::optional<Assignment> parse_assignment(const std::string& text, std::string*
         return std::nullopt;
     }
     std::string name = text.substr(0, eq);
+    if (name == "ATC_ID") return Assignment{0, text.substr(eq + 1), true};
     char* end = nullptr;
     errno = 0;
     unsigned long long token = std::strtoull(name.c_str(), &end, 0);

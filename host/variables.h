@@ -39,9 +39,11 @@ private:
 };
 
 // Parses "TOKEN=VALUE" as given on the command line.
+// "ATC_ID=TEXT" sets the host's aircraft identifier instead of a token.
 struct Assignment {
     uint32_t token = 0;
     std::string value;
+    bool atc_id = false;
 };
 std::optional<Assignment> parse_assignment(const std::string& text, std::string* error);
 

@@ -26,10 +26,19 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
 // Gauges in the order the panel host lists them; one line per gauge, a gauge
 // not built yet keeps its place as a comment.
 #define KORVANE_GAUGES                                                                 \
-    /* Shut_Down */ /* Registration */ /* Kneeboard_Toggle */ /* ATC_Toggle */         \
-    /* Map_Toggle */ /* Invisible_Toggle */ /* Close_Subpanel */ /* Radios_Toggle */    \
-    /* Landing_View_Toggle */ /* GPS_Toggle */ /* Throttle_Toggle */                   \
-    /* Compass_Toggle */ /* Fuel_Toggle */                                             \
+    /* Shut_Down */                                                                    \
+    &registration_gauge,                                                               \
+    &kneeboard_toggle_gauge,                                                           \
+    &atc_toggle_gauge,                                                                 \
+    &map_toggle_gauge,                                                                 \
+    &invisible_toggle_gauge,                                                           \
+    &close_subpanel_gauge,                                                             \
+    &radios_toggle_gauge,                                                              \
+    &landing_view_toggle_gauge,                                                        \
+    &gps_toggle_gauge,                                                                 \
+    &throttle_toggle_gauge,                                                            \
+    &compass_toggle_gauge,                                                             \
+    &fuel_toggle_gauge,                                                                \
     /* Radio_ADF_EZ6 */                                                                \
     /* Radio_XPDR_FUG25A6 */                                                           \
     /* Radio_COM_SK10 */                                                               \
