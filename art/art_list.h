@@ -14,4 +14,7 @@
     X(turn_coordinator) \
     X(vertical_speed) \
     X(metric_switch) \
+    X(radio_xpdr) \
+    X(radio_com) \
+    X(nav_gps_switch) \
     /* end of list */

@@ -4,6 +4,8 @@ set(KORVANE_SOURCES
     module/korvane.cpp
     module/host_values.cpp
     module/radio_switches.cpp
+    radios/radio_xpdr_fug25a6.cpp
+    radios/radio_com_sk10.cpp
     instruments/airspeed.cpp
     instruments/altimeter.cpp
     instruments/turn_coordinator.cpp
@@ -13,6 +15,7 @@ set(KORVANE_SOURCES
     instruments/directional_gyro.cpp
     instruments/adf_indicator.cpp
     instruments/landing_indicator.cpp
+    radios/nav_gps_switch.cpp
     services/sound.cpp
     services/units_switch.cpp
 )

@@ -128,8 +128,10 @@ std::string host_tooltip_text(uint32_t help_id) {
         {0x3098, "Vertical speed indicator (feet per minute)"},
         {0x3099, "Vertical speed indicator (metres per second)"},
         {0x3170, "ADF receiver"},
+        {0x3180, "Transponder"},
         {0x3208, "Directional gyro"},
         {0xA016, "Magneto selector"},
+        {0xAB4D, "NAV/GPS switch"},
     };
     auto it = texts.find(help_id);
     if (it != texts.end()) return it->second;

@@ -14,3 +14,6 @@ extern GAUGEHDR directional_gyro_small_gauge;
 extern GAUGEHDR adf_indicator_gauge;
 extern GAUGEHDR landing_indicator_gauge;
 extern GAUGEHDR metric_switch_gauge;
+extern GAUGEHDR radio_xpdr_gauge;
+extern GAUGEHDR radio_com_gauge;
+extern GAUGEHDR nav_gps_switch_gauge;
