@@ -4,6 +4,8 @@
 // code is the host's (token 38, packed decimal); each click on a knob half sends
 // one key event that steps that digit, while the set is switched on. The host
 // keeps the digits in range; the gauge never limits or wraps them.
+#include <math.h>
+
 #include "module/gauge_builders.h"
 #include "module/gauges.h"
 #include "module/host_calls.h"
@@ -245,13 +247,13 @@ static double xpdr_read_code(uint32_t token) {
 }
 
 // One digit of the code, read afresh: `place` 1000, 100, 10 or 1.
-static double xpdr_digit(uint32_t place) {
-    uint32_t code = static_cast<uint32_t>(xpdr_read_code(TOKEN_XPDR_CODE_BCD));
-    return static_cast<double>(code / place % 10u);
+static double xpdr_digit(double place) {
+    double code = xpdr_read_code(TOKEN_XPDR_CODE_BCD);
+    return floor(fmod(code, 10.0 * place) / place);
 }
 
 // A drum: luminous while the set is on; shows its digit whatever the switch.
-static double xpdr_drum(MOVING_IMAGE* element, uint32_t place) {
+static double xpdr_drum(MOVING_IMAGE* element, double place) {
     double digit = xpdr_digit(place);
     if (xpdr_main_switch == 0)
         element->header.image_flags &= ~static_cast<uint32_t>(IMAGE_USE_LUMINOUS);
