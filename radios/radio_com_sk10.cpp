@@ -23,13 +23,13 @@ enum : uint32_t {
 };
 
 static constexpr uint16_t COM1_WAVE = 30;
-static constexpr double COM1_DISC_FIRST_MHZ = 118.0;    // the MHz disc's mark at 12 o'clock at rest
-static constexpr double COM1_HIGHEST_STEP_UP_MHZ = 135.975;   // channel up allowed up to here
-static constexpr double COM1_LOWEST_STEP_DOWN_MHZ = 118.025;  // channel down allowed down to here
-static constexpr double COM1_HIGHEST_MHZ_UP = 135.0;    // whole MHz below this may go up
-static constexpr double COM1_LOWEST_MHZ_DOWN = 118.0;   // whole MHz above this may go down
-static constexpr double COM1_KNOB_CHANNEL_STEP = 4.5;   // knob turn per channel step
-static constexpr double COM1_KNOB_MHZ_STEP = 180.0;     // knob turn per MHz step
+static constexpr double COM1_DISC_FIRST_MHZ = 118.0;         // the MHz disc's mark at 12 o'clock at rest
+static constexpr double COM1_HIGHEST_STEP_UP_MHZ = 135.975;   // a channel up is allowed up to here
+static constexpr double COM1_LOWEST_STEP_DOWN_MHZ = 118.025;  // a channel down is allowed down to here
+static constexpr double COM1_HIGHEST_MHZ_UP = 135.0;          // whole MHz below this may go up
+static constexpr double COM1_LOWEST_MHZ_DOWN = 118.0;         // whole MHz above this may go down
+static constexpr double COM1_KNOB_CHANNEL_STEP = 4.5;         // knob turn per channel step
+static constexpr double COM1_KNOB_MHZ_STEP = 180.0;           // knob turn per MHz step
 
 // As last read from the host: whole MHz, and hundredths of a MHz (0 to 99; the
 // displays add 0.5 to a reading ending in 2 or 7, see com1_display_mhz).
