@@ -35,6 +35,7 @@ protected:
         host_ = std::make_unique<host::Host>();
         host::ResourceSet resources;
         for (int id : {10, 30}) {
+            if (!with_waves()) break;
             Bytes wave = module_wave_file(id);
             ASSERT_FALSE(wave.empty()) << "the art generator writes korvane_wave_" << id << ".wav";
             resources.add(host::Resource{"WAVE", uint32_t(id), 1036, wave});
@@ -54,6 +55,9 @@ protected:
         xpdr_main_switch = 1;
         SoundFixture::TearDown();
     }
+
+    // False: the module carries no click sounds, so sound goes off at the first install.
+    virtual bool with_waves() const { return true; }
 
     // One instance of `gauge`, installed.
     host::GaugeInstance* install(const char* gauge) {

@@ -79,6 +79,19 @@ TEST_F(NavGpsTest, LeverShowsOnlyItsTwoImagesWhateverTheSelectionValue) {
     }
 }
 
+class NavGpsSilentTest : public NavGpsTest {
+protected:
+    bool with_waves() const override { return false; }
+};
+
+TEST_F(NavGpsSilentTest, WithoutItsClickTheSwitchStillSendsTheToggle) {
+    EXPECT_EQ(sound_enabled, 0);
+    Clicked k = click(*sw, 15, 44, kLeft);
+    EXPECT_EQ(k.events, std::vector<uint32_t>{NAV_GPS_TOGGLE});
+    EXPECT_EQ(k.sounds, 0u);
+    EXPECT_EQ(lever(), 1);
+}
+
 TEST_F(NavGpsTest, TooltipIsTheHostsOverTheWholeSwitch) {
     EXPECT_EQ(tooltip(*sw, 15, 5), "NAV/GPS switch");
     EXPECT_EQ(tooltip(*sw, 15, 44), "NAV/GPS switch");
