@@ -24,4 +24,7 @@
     X(junghans_timer) \
     X(window_toggles) \
     X(registration) \
+    X(radio_xpdr) \
+    X(radio_com) \
+    X(nav_gps_switch) \
     /* end of list */

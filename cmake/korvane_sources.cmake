@@ -7,6 +7,8 @@ set(KORVANE_SOURCES
     controls/registration.cpp
     services/find_option.cpp
     services/window_toggles.cpp
+    radios/radio_xpdr_fug25a6.cpp
+    radios/radio_com_sk10.cpp
     instruments/airspeed.cpp
     instruments/altimeter.cpp
     instruments/turn_coordinator.cpp
@@ -24,6 +26,7 @@ set(KORVANE_SOURCES
     engine/propeller_pitch.cpp
     engine/oil_coolant_temp.cpp
     engine/junghans_timer.cpp
+    radios/nav_gps_switch.cpp
     services/sound.cpp
     services/units_switch.cpp
 )

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "host/com_transponder_model.h"
+
 namespace host {
 
 namespace {
@@ -59,6 +61,23 @@ const KeyEventRule kRules[] = {
     {0x101FA, "GYRO_COURSE_SET", [](Variables& v, uint32_t value) { v.set_number(855, value % 360); }},
     // Landing_Indicator: the NAV1 course selection, whole degrees 0..359.
     {0x100B4, "NAV1_COURSE_SET", [](Variables& v, uint32_t value) { v.set_number(45, value % 360); }},
+    // Radio_COM_SK10: COM1 (token 23) by 25 kHz channels with carry and by whole MHz,
+    // within 118.000 .. 136.975, wrapping at the ends.
+    {0x10382, "COM1_CHANNEL_DEC", [](Variables& v, uint32_t) { v.set_unsigned(23, com_step_channel(v.unsigned_value(23), -1)); }},
+    {0x10383, "COM1_CHANNEL_INC", [](Variables& v, uint32_t) { v.set_unsigned(23, com_step_channel(v.unsigned_value(23), +1)); }},
+    {0x10064, "COM1_MHZ_DEC", [](Variables& v, uint32_t) { v.set_unsigned(23, com_step_mhz(v.unsigned_value(23), -1)); }},
+    {0x10065, "COM1_MHZ_INC", [](Variables& v, uint32_t) { v.set_unsigned(23, com_step_mhz(v.unsigned_value(23), +1)); }},
+    // Radio_XPDR_FUG25A6: one digit of the code (token 38) up or down, 0 .. 7 wrapping.
+    {0x10073, "XPDR_THOUSANDS_INC", [](Variables& v, uint32_t) { v.set_unsigned(38, xpdr_step_digit(v.unsigned_value(38), 0, +1)); }},
+    {0x10074, "XPDR_HUNDREDS_INC", [](Variables& v, uint32_t) { v.set_unsigned(38, xpdr_step_digit(v.unsigned_value(38), 1, +1)); }},
+    {0x10075, "XPDR_TENS_INC", [](Variables& v, uint32_t) { v.set_unsigned(38, xpdr_step_digit(v.unsigned_value(38), 2, +1)); }},
+    {0x10076, "XPDR_UNITS_INC", [](Variables& v, uint32_t) { v.set_unsigned(38, xpdr_step_digit(v.unsigned_value(38), 3, +1)); }},
+    {0x10397, "XPDR_THOUSANDS_DEC", [](Variables& v, uint32_t) { v.set_unsigned(38, xpdr_step_digit(v.unsigned_value(38), 0, -1)); }},
+    {0x10398, "XPDR_HUNDREDS_DEC", [](Variables& v, uint32_t) { v.set_unsigned(38, xpdr_step_digit(v.unsigned_value(38), 1, -1)); }},
+    {0x10399, "XPDR_TENS_DEC", [](Variables& v, uint32_t) { v.set_unsigned(38, xpdr_step_digit(v.unsigned_value(38), 2, -1)); }},
+    {0x1039A, "XPDR_UNITS_DEC", [](Variables& v, uint32_t) { v.set_unsigned(38, xpdr_step_digit(v.unsigned_value(38), 3, -1)); }},
+    // NAV_GPS_Switch: token 848 between 0 (NAV guidance) and 1 (GPS guidance).
+    {0x10347, "NAV_GPS_TOGGLE", [](Variables& v, uint32_t) { v.set_number(848, v.number(848) >= 1.0 ? 0.0 : 1.0); }},
     // Altimeter: the pressure-setting knob, one millibar per step, 900..1100.
     {0x1015B, "KOHLSMAN_INC", [](Variables& v, uint32_t) { step_pressure_setting(v, +1.0); }},
     {0x1015C, "KOHLSMAN_DEC", [](Variables& v, uint32_t) { step_pressure_setting(v, -1.0); }},

@@ -128,6 +128,7 @@ std::string host_tooltip_text(uint32_t help_id) {
         {0x3098, "Vertical speed indicator (feet per minute)"},
         {0x3099, "Vertical speed indicator (metres per second)"},
         {0x3170, "ADF receiver"},
+        {0x3180, "Transponder"},
         {0x3208, "Directional gyro"},
         {0xA016, "Magneto selector"},
         {0xAB86, "Display/Hide the radio stack"},
@@ -139,6 +140,7 @@ std::string host_tooltip_text(uint32_t help_id) {
         {0xAB8F, "Display/Hide the map"},
         {0xAB93, "Display/Hide the kneeboard"},
         {0xAB94, "Display/Hide the ATC window"},
+        {0xAB4D, "NAV/GPS switch"},
     };
     auto it = texts.find(help_id);
     if (it != texts.end()) return it->second;

@@ -34,3 +34,6 @@ extern GAUGEHDR gps_toggle_gauge;
 extern GAUGEHDR throttle_toggle_gauge;
 extern GAUGEHDR compass_toggle_gauge;
 extern GAUGEHDR fuel_toggle_gauge;
+extern GAUGEHDR radio_xpdr_gauge;
+extern GAUGEHDR radio_com_gauge;
+extern GAUGEHDR nav_gps_switch_gauge;

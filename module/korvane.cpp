@@ -40,8 +40,8 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
     &compass_toggle_gauge,                                                             \
     &fuel_toggle_gauge,                                                                \
     /* Radio_ADF_EZ6 */                                                                \
-    /* Radio_XPDR_FUG25A6 */                                                           \
-    /* Radio_COM_SK10 */                                                               \
+    &radio_xpdr_gauge,                                                                 \
+    &radio_com_gauge,                                                                  \
     /* Radio_NAV_E10K */                                                               \
     &directional_gyro_gauge,                                                           \
     &airspeed_gauge,                                                                   \
@@ -65,7 +65,9 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
     &landing_indicator_gauge,                                                          \
     /* Gear_Lever */                                                                   \
     &metric_switch_gauge,                                                              \
-    /* Starter_Knob */ /* NAV_GPS_Switch */ /* Low_Fuel_Light */                       \
+    /* Starter_Knob */                                                                 \
+    &nav_gps_switch_gauge,                                                             \
+    /* Low_Fuel_Light */                                                               \
     /* Stall_Warning_Light */ /* Gear_Lamps */ /* Flaps_Light */
 
 static constexpr GAUGEHDR* korvane_gauge_list[] = {KORVANE_GAUGES};

@@ -138,6 +138,21 @@ void unload(std::unique_ptr<host::Host>& h) {
     check(GetModuleHandleA("Korvane.gau") == nullptr, "the module is unloaded");
 }
 
+// The WAVE resource a sound-using gauge loads at install; 0 for every other gauge.
+uintptr_t click_wave_of(const std::string& gauge) {
+    static const struct {
+        const char* gauge;
+        uintptr_t wave;
+    } waves[] = {
+        {"Gear_Lamps", 10},     {"Metric_Switch", 30},      {"Radio_ADF_EZ6", 30},
+        {"Radio_COM_SK10", 30}, {"Radio_NAV_E10K", 30},     {"Radio_XPDR_FUG25A6", 30},
+        {"NAV_GPS_Switch", 10},
+    };
+    for (const auto& w : waves)
+        if (gauge == w.gauge) return w.wave;
+    return 0;
+}
+
 // Every gauge the module offers, installed, run for some frames, clicked, removed.
 int lifecycle(const std::string& dir) {
     auto h = std::make_unique<host::Host>();
@@ -164,9 +179,15 @@ int lifecycle(const std::string& dir) {
         check(!h->click(*sw, kSwitchX, kSwitchY, MOUSE_RIGHTSINGLE).hit, "a right click hits nothing");
         check(lever(*h, *sw) == 1, "the lever stays after a right click");
         for (int i = 0; i < 5; ++i) h->frame();
-        check(watch.sound_creates.size() == 1 && watch.sound_creates[0] == DS_OK,
-              "DirectSoundCreate succeeds once");
-        check(watch.wave_ids_asked == std::vector<uintptr_t>{30}, "WAVE 30 is loaded");
+        // One device and one click per sound-using gauge, in the order they were installed.
+        std::vector<uintptr_t> waves;
+        for (const std::string& name : names)
+            if (click_wave_of(name) != 0) waves.push_back(click_wave_of(name));
+        bool all_ok = !watch.sound_creates.empty();
+        for (HRESULT r : watch.sound_creates) all_ok = all_ok && r == DS_OK;
+        check(all_ok && watch.sound_creates.size() == waves.size(),
+              "DirectSoundCreate succeeds once per sound-using gauge");
+        check(watch.wave_ids_asked == waves, "each sound-using gauge loads its WAVE");
     }
     check_no_problems(*h);
     unload(h);
