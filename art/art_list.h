@@ -14,4 +14,11 @@
     X(turn_coordinator) \
     X(vertical_speed) \
     X(metric_switch) \
+    X(shut_down) \
+    X(magnetos_switch) \
+    X(throttle_quadrant) \
+    X(gear_lever) \
+    X(starter_knob) \
+    X(warning_lamps) \
+    X(gear_lamps) \
     /* end of list */

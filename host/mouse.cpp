@@ -129,6 +129,10 @@ std::string host_tooltip_text(uint32_t help_id) {
         {0x3099, "Vertical speed indicator (metres per second)"},
         {0x3170, "ADF receiver"},
         {0x3208, "Directional gyro"},
+        {0x3131, "Landing gear lever"},
+        {0x3198, "Propeller pitch lever"},
+        {0x31A0, "Throttle lever"},
+        {0x3280, "Magneto selector"},
         {0xA016, "Magneto selector"},
     };
     auto it = texts.find(help_id);

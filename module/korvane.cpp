@@ -26,8 +26,8 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
 // Gauges in the order the panel host lists them; one line per gauge, a gauge
 // not built yet keeps its place as a comment.
 #define KORVANE_GAUGES                                                                 \
-    /* Shut_Down */ /* Registration */ /* Kneeboard_Toggle */ /* ATC_Toggle */         \
-    /* Map_Toggle */ /* Invisible_Toggle */ /* Close_Subpanel */ /* Radios_Toggle */    \
+    &shut_down_gauge, /* Registration */ /* Kneeboard_Toggle */ /* ATC_Toggle */       \
+    /* Map_Toggle */ /* Invisible_Toggle */ /* Close_Subpanel */ /* Radios_Toggle */   \
     /* Landing_View_Toggle */ /* GPS_Toggle */ /* Throttle_Toggle */                   \
     /* Compass_Toggle */ /* Fuel_Toggle */                                             \
     /* Radio_ADF_EZ6 */                                                                \
@@ -43,15 +43,15 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
     &directional_gyro_small_gauge,                                                     \
     &altimeter_small_gauge,                                                            \
     /* Manifold_Pressure */ /* Tachometer */ /* Fuel_Oil_Pressure */                   \
-    /* Fuel_Quantity */ /* Magnetos_Switch */ /* Oil_Temperature */                    \
-    /* Throttle_Quadrant */ /* Propeller_Pitch */ /* Oil_Coolant_Temp */               \
+    /* Fuel_Quantity */ &magnetos_switch_gauge, /* Oil_Temperature */                  \
+    &throttle_quadrant_gauge, /* Propeller_Pitch */ /* Oil_Coolant_Temp */             \
     /* Junghans_Timer */                                                               \
     &adf_indicator_gauge,                                                              \
     &landing_indicator_gauge,                                                          \
-    /* Gear_Lever */                                                                   \
+    &gear_lever_gauge,                                                                 \
     &metric_switch_gauge,                                                              \
-    /* Starter_Knob */ /* NAV_GPS_Switch */ /* Low_Fuel_Light */                       \
-    /* Stall_Warning_Light */ /* Gear_Lamps */ /* Flaps_Light */
+    &starter_knob_gauge, /* NAV_GPS_Switch */ &low_fuel_light_gauge,                   \
+    &stall_warning_light_gauge, &gear_lamps_gauge, &flaps_light_gauge,
 
 static constexpr GAUGEHDR* korvane_gauge_list[] = {KORVANE_GAUGES};
 static constexpr size_t KORVANE_GAUGE_COUNT = sizeof(korvane_gauge_list) / sizeof(korvane_gauge_list[0]);
