@@ -19,13 +19,16 @@ cruise=(
     --set 48=47332 --set 289=5872026 --set 290=105 --set 390=2300 --set 391=2458 --set 394=0.45
     --set 416=626.67 --set 417=653.67 --set 418=12289 --set 425=1229 --set 276=0 --set 279=0
     --set 38=0x1200 --set 132=3 --set 167=3
+    --set 331=0 --set 333=0 --set 334=0 --set 399=1 --set 400=1 --set 558=0.8 --set 559=0.7
 )
-# A fast descending turn the other way: needles near their upper stops.
+# A fast descending turn the other way: needles near their upper stops; the stall
+# warning sounding, flaps out, the right gear leg on its way down, one magneto.
 dive=(
     --set 61=380 --set 74=21000 --set 65=-3800 --set 69=-40 --set 70=900 --set 78=-14 --set 80=35
     --set 84=95 --set 855=40 --set 39=-140 --set 40=-120 --set 41=110 --set 45=40 --set 46=0
     --set 289=1200000 --set 290=180 --set 390=2900 --set 391=2950 --set 394=0.9
     --set 416=700 --set 417=720 --set 418=16000 --set 425=1500 --set 132=1 --set 167=2
+    --set 67=1 --set 330=9000 --set 334=9000 --set 399=0 --set 400=1 --set 558=1 --set 559=1
 )
 
 pictures=()
