@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -164,10 +165,16 @@ int lifecycle(const std::string& dir) {
         check(!h->click(*sw, kSwitchX, kSwitchY, MOUSE_RIGHTSINGLE).hit, "a right click hits nothing");
         check(lever(*h, *sw) == 1, "the lever stays after a right click");
         for (int i = 0; i < 5; ++i) h->frame();
-        check(watch.sound_creates.size() == 1 && watch.sound_creates[0] == DS_OK,
-              "DirectSoundCreate succeeds once");
-        check(watch.wave_ids_asked == std::vector<uintptr_t>{30}, "WAVE 30 is loaded");
     }
+    // Each sound-using gauge opens its own device and loads its WAVE, in list order.
+    const std::pair<const char*, uintptr_t> sound_gauges[] = {{"Metric_Switch", 30}, {"Gear_Lamps", 10}};
+    std::vector<uintptr_t> waves;
+    for (const std::string& name : names)
+        for (const auto& [gauge, wave] : sound_gauges)
+            if (name == gauge) waves.push_back(wave);
+    check(watch.sound_creates == std::vector<HRESULT>(waves.size(), DS_OK),
+          "DirectSoundCreate succeeds once per sound-using gauge");
+    check(watch.wave_ids_asked == waves, "each sound-using gauge loads its WAVE");
     check_no_problems(*h);
     unload(h);
     return failures == 0 ? 0 : 1;
