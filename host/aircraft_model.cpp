@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <iterator>
+#include <utility>
 
 namespace host {
 
@@ -55,8 +55,8 @@ void set_magneto_selector(Variables& vars, uint32_t token, uint32_t position) {
 // M2, each 0 or 1): positions 0, M1, M2, M1+2 from the bottom, one step up or down.
 constexpr uint32_t TOKEN_MAGNETO_M2 = 399, TOKEN_MAGNETO_M1 = 400;
 void step_engine_magnetos(Variables& vars, int delta) {
-    int position = 2 * (vars.number(TOKEN_MAGNETO_M2) > 0.5 ? 1 : 0) +
-                   (vars.number(TOKEN_MAGNETO_M1) > 0.5 ? 1 : 0);
+    int position = 2 * (vars.number(TOKEN_MAGNETO_M2) > 0.0 ? 1 : 0) +
+                   (vars.number(TOKEN_MAGNETO_M1) > 0.0 ? 1 : 0);
     position = std::clamp(position + delta, 0, 3);
     vars.set_number(TOKEN_MAGNETO_M2, position / 2);
     vars.set_number(TOKEN_MAGNETO_M1, position % 2);

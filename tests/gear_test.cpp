@@ -188,6 +188,28 @@ TEST_F(GearTest, AClickDuringTheTestStartsItAgainAndClicksAgain) {
     EXPECT_EQ(lamp(TEST_SWITCH), 0);
 }
 
+// Service 2 loads WAVE 10 into the gauge's buffer; service 12 releases it and the device.
+TEST_F(GearTest, TheClickIsWave10FromInstallToRemoval) {
+    auto created = sound_calls(STAND_IN_SOUND_CREATE_BUFFER);
+    ASSERT_EQ(created.size(), 1u);
+    STAND_IN_BUFFER_INFO info{};
+    ASSERT_TRUE(stand_in_buffer_info(created[0].object, &info));
+    EXPECT_EQ(Bytes(info.bytes, info.bytes + info.description.dwBufferBytes), chunk_data(wave_, "data"));
+    host_->click(*lamps_, kSwitchX, kSwitchY, MOUSE_LEFTSINGLE);
+    auto plays = sound_calls(STAND_IN_BUFFER_PLAY);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].object, created[0].object);
+    EXPECT_EQ(plays[0].args[2], 0u) << "played once, not looping";
+
+    for (int i = 0; i < 30; ++i) host_->update(*lamps_);
+    host_->remove_all();
+    EXPECT_EQ(sound_calls(STAND_IN_BUFFER_RELEASE).size(), 1u);
+    EXPECT_EQ(sound_calls(STAND_IN_SOUND_RELEASE).size(), 1u);
+    EXPECT_EQ(added().devices, 0u);
+    EXPECT_EQ(added().buffers, 0u);
+    host_.reset();
+}
+
 TEST_F(GearTest, LampTestWorksSilentlyWithoutSound) {
     sound_enabled = 0;
     show(0, kDarkTime);
