@@ -27,4 +27,11 @@
     X(radio_xpdr) \
     X(radio_com) \
     X(nav_gps_switch) \
+    X(shut_down) \
+    X(magnetos_switch) \
+    X(throttle_quadrant) \
+    X(gear_lever) \
+    X(starter_knob) \
+    X(warning_lamps) \
+    X(gear_lamps) \
     /* end of list */

@@ -29,4 +29,13 @@ set(KORVANE_SOURCES
     radios/nav_gps_switch.cpp
     services/sound.cpp
     services/units_switch.cpp
+    controls/shut_down.cpp
+    controls/magnetos_switch.cpp
+    controls/throttle_quadrant.cpp
+    controls/gear_lever.cpp
+    controls/starter_knob.cpp
+    controls/low_fuel_light.cpp
+    controls/stall_warning_light.cpp
+    controls/gear_lamps.cpp
+    controls/flaps_light.cpp
 )

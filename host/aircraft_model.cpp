@@ -1,7 +1,9 @@
 #include "host/aircraft_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "host/com_transponder_model.h"
 
@@ -12,6 +14,14 @@ namespace {
 constexpr uint32_t TOKEN_RUNNING_TIME_S = 604;
 constexpr uint32_t TOKEN_MAGNETO_1 = 132, TOKEN_MAGNETO_2 = 167;
 constexpr uint32_t MAGNETO_BOTH = 3, MAGNETO_START = 4;
+constexpr uint32_t TOKEN_STARTER = 401;
+
+// The landing gear: the lever (token 331, 16000 or more down) and the left and
+// right legs (tokens 333 and 334), 0 up to 16384 down and locked. Each leg runs
+// its whole travel in its own time, so the two do not arrive together.
+constexpr uint32_t TOKEN_GEAR_LEVER = 331, TOKEN_LEFT_GEAR = 333, TOKEN_RIGHT_GEAR = 334;
+constexpr double GEAR_LEVER_DOWN_FROM = 16000.0, GEAR_DOWN = 16384.0;
+constexpr double LEFT_GEAR_TRAVEL_S = 6.0, RIGHT_GEAR_TRAVEL_S = 6.5;
 
 // ---- helpers the rules share ------------------------------------------------------
 
@@ -41,6 +51,24 @@ void step_magneto_selector(Variables& vars, uint32_t token, int delta) {
 // Sets a magneto selector; values that are not positions change nothing.
 void set_magneto_selector(Variables& vars, uint32_t token, uint32_t position) {
     if (position <= 4) vars.set_unsigned(token, position);
+}
+
+// The engine's magneto selector (tokens 400 and 399, the magnetos labelled M1 and
+// M2, each 0 or 1): positions 0, M1, M2, M1+2 from the bottom, one step up or down.
+constexpr uint32_t TOKEN_MAGNETO_M2 = 399, TOKEN_MAGNETO_M1 = 400;
+void step_engine_magnetos(Variables& vars, int delta) {
+    int position = 2 * (vars.number(TOKEN_MAGNETO_M2) > 0.0 ? 1 : 0) +
+                   (vars.number(TOKEN_MAGNETO_M1) > 0.0 ? 1 : 0);
+    position = std::clamp(position + delta, 0, 3);
+    vars.set_number(TOKEN_MAGNETO_M2, position / 2);
+    vars.set_number(TOKEN_MAGNETO_M1, position % 2);
+}
+
+// A lever set by an event value of 0 (closed) to 16384 (full): the token holds
+// value / 16384; larger values stand for full travel.
+constexpr double LEVER_FULL_TRAVEL = 16384.0;
+void set_lever(Variables& vars, uint32_t token, uint32_t value) {
+    vars.set_number(token, std::fmin(double(value), LEVER_FULL_TRAVEL) / LEVER_FULL_TRAVEL);
 }
 
 // ---- the key-event table: one row per event, grouped by the gauges relying on it ----
@@ -83,6 +111,18 @@ const KeyEventRule kRules[] = {
     {0x1015C, "KOHLSMAN_DEC", [](Variables& v, uint32_t) { step_pressure_setting(v, -1.0); }},
     // Artificial_Horizon: the caging ring, token 825 between 0 (released) and 1 (caged).
     {0x10345, "GYRO_CAGE_TOGGLE", [](Variables& v, uint32_t) { v.set_number(825, v.number(825) != 0.0 ? 0.0 : 1.0); }},
+    // Gear_Lever: the gear lever (token 331) between up (0) and down (16384); the
+    // legs follow it frame by frame (advance).
+    {0x10022, "GEAR_TOGGLE", [](Variables& v, uint32_t) { v.set_number(TOKEN_GEAR_LEVER, v.number(TOKEN_GEAR_LEVER) >= GEAR_LEVER_DOWN_FROM ? 0.0 : GEAR_DOWN); }},
+    // Magnetos_Switch: the engine's magneto selector one position up or down.
+    {0x10062, "MAGNETO_DECR", [](Variables& v, uint32_t) { step_engine_magnetos(v, -1); }},
+    {0x10063, "MAGNETO_INCR", [](Variables& v, uint32_t) { step_engine_magnetos(v, +1); }},
+    // Starter_Knob: the starter engages while the button is held (the host repeats
+    // the event); released, it springs back (advance).
+    {0x102FC, "STARTER", [](Variables& v, uint32_t) { v.set_number(TOKEN_STARTER, 1.0); }},
+    // Throttle_Quadrant: the throttle (token 558) and propeller-pitch (token 559) levers.
+    {0x1011C, "THROTTLE_SET", [](Variables& v, uint32_t value) { set_lever(v, 558, value); }},
+    {0x10183, "PROPELLER_SET", [](Variables& v, uint32_t value) { set_lever(v, 559, value); }},
 };
 
 }  // namespace
@@ -112,6 +152,18 @@ void AircraftModel::advance(double seconds) {
     // the selector comes back to both magnetos.
     for (uint32_t token : {TOKEN_MAGNETO_1, TOKEN_MAGNETO_2})
         if (vars_.unsigned_value(token) == MAGNETO_START) vars_.set_unsigned(token, MAGNETO_BOTH);
+    // So is the starter button.
+    vars_.set_number(TOKEN_STARTER, 0.0);
+    // The gear legs travel toward the lever's position.
+    double target = vars_.number(TOKEN_GEAR_LEVER) >= GEAR_LEVER_DOWN_FROM ? GEAR_DOWN : 0.0;
+    for (auto [token, travel_s] : {std::pair{TOKEN_LEFT_GEAR, LEFT_GEAR_TRAVEL_S},
+                                   std::pair{TOKEN_RIGHT_GEAR, RIGHT_GEAR_TRAVEL_S}}) {
+        double leg = vars_.number(token);
+        if (!std::isfinite(leg)) leg = target;
+        double step = std::isfinite(seconds) ? std::fabs(seconds) * GEAR_DOWN / travel_s : 0.0;
+        leg = leg < target ? std::fmin(target, leg + step) : std::fmax(target, leg - step);
+        vars_.set_number(token, leg);
+    }
 }
 
 }  // namespace host

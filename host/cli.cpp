@@ -3,6 +3,7 @@
 //   panel-host list MODULE
 //   panel-host frame   --panel FILE [--set TOKEN=VALUE ...] [--set ATC_ID=TEXT] [--frames N]
 //   panel-host click   --panel FILE --gauge NAME --at X,Y [--right] [--set ...]
+//   panel-host click   --panel FILE --gauge NAME --at X,Y --drag-to X,Y [--drag-to X,Y ...] [--set ...]
 //   panel-host tooltip --panel FILE --gauge NAME --at X,Y [--set ...]
 //   panel-host render  --panel FILE [--window N | --gauge NAME] [--set ...] [--frames N] [--night] -o OUT.png
 //   panel-host render  --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png
@@ -194,7 +195,16 @@ int cmd_click(const CliOptions& o) {
     auto elements_before = g.elements;
     const host::Cockpit cockpit_before = h.model().cockpit();
     uint32_t flags = o.right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE;
-    host::ClickResult r = h.click(g, o.at->first, o.at->second, flags);
+    host::ClickResult r;
+    if (!o.drag_to.empty()) {
+        // A left-button press at --at, then the drag through each --drag-to point.
+        if (o.right) throw CliError("--drag-to drags with the left button; leave out --right");
+        std::vector<PIXPOINT> path;
+        for (const auto& [x, y] : o.drag_to) path.push_back({x, y});
+        r = h.drag(g, o.at->first, o.at->second, path);
+    } else {
+        r = h.click(g, o.at->first, o.at->second, flags);
+    }
     // The next update shows the click's effect; the clock stays where it was.
     for (const auto& each : h.instances()) h.update(*each);
 

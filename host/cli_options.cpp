@@ -17,6 +17,13 @@ int parse_int(const std::string& text, const std::string& option, long lo, long 
     return int(v);
 }
 
+std::pair<int, int> parse_point(const std::string& text, const std::string& option) {
+    auto comma = text.find(',');
+    if (comma == std::string::npos) throw CliError(option + " takes X,Y, not '" + text + "'");
+    return std::make_pair(parse_int(text.substr(0, comma), option, -100000, 100000),
+                          parse_int(text.substr(comma + 1), option, -100000, 100000));
+}
+
 }  // namespace
 
 CliOptions parse_cli_options(int argc, char** argv) {
@@ -41,11 +48,9 @@ CliOptions parse_cli_options(int argc, char** argv) {
         } else if (a == "--gauge") {
             o.gauge = value();
         } else if (a == "--at") {
-            std::string v = value();
-            auto comma = v.find(',');
-            if (comma == std::string::npos) throw CliError("--at takes X,Y, not '" + v + "'");
-            o.at = std::make_pair(parse_int(v.substr(0, comma), "--at", -100000, 100000),
-                                  parse_int(v.substr(comma + 1), "--at", -100000, 100000));
+            o.at = parse_point(value(), a);
+        } else if (a == "--drag-to") {
+            o.drag_to.push_back(parse_point(value(), a));
         } else if (a == "--right") {
             o.right = true;
         } else if (a == "--night") {

@@ -24,6 +24,7 @@ struct CliOptions {
     std::string gauge;
     std::optional<std::pair<int, int>> at;
     bool right = false;
+    std::vector<std::pair<int, int>> drag_to;  // click: drag steps after the press, in order
     bool night = false;
     std::optional<int> window;
     std::string output;

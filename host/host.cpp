@@ -254,6 +254,7 @@ void Host::call_service(GaugeInstance& g, uint32_t service, uintptr_t extra) {
 void Host::install_all() {
     for (auto& g : instances_) {
         if (g->installed) continue;
+        bool joins_connected_panel = connected_;
         if (g->header->gauge_header_version == GAUGE_HEADER_VERSION_700) {
             enter(*g);
             legacy_install(*g);
@@ -265,6 +266,8 @@ void Host::install_all() {
             call_service(*g, PANEL_SERVICE_POST_INITIALIZE, 0);
         }
         g->installed = true;
+        // A gauge added to a panel already connected to its window is connected with it.
+        if (joins_connected_panel) call_service(*g, PANEL_SERVICE_CONNECT_TO_WINDOW, 0);
     }
     if (!connected_) {
         connected_ = true;
@@ -424,6 +427,20 @@ void Host::remove_all() {
 
 // ---- clicks and tooltips -------------------------------------------------------------------
 
+void Host::call_mouse_function(GaugeInstance& g, const MouseArea& area, int x, int y,
+                               uint32_t mouse_flags) {
+    MOUSERECT* rect = const_cast<MOUSERECT*>(area.rect);
+    MOUSE_CLICK click{};
+    click.x = x - area.box.x;
+    click.y = y - area.box.y;
+    click.gauge = g.header;
+    click.rect = rect;
+    click.screen = {g.line.x + x, g.line.y + y};
+    enter(g);
+    rect->action.fn(&click, mouse_flags);
+    calling_ = nullptr;
+}
+
 ClickResult Host::click(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
     ClickResult result;
     size_t logged = model_.log().size();
@@ -431,20 +448,24 @@ ClickResult Host::click(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
     if (area == nullptr) return result;
     result.hit = true;
     result.rect = area->rect;
-    MOUSERECT* rect = const_cast<MOUSERECT*>(area->rect);
-    if (rect->action.fn != nullptr) {
-        MOUSE_CLICK click{};
-        click.x = x - area->box.x;
-        click.y = y - area->box.y;
-        click.gauge = g.header;
-        click.rect = rect;
-        click.screen = {g.line.x + x, g.line.y + y};
-        enter(g);
-        rect->action.fn(&click, mouse_flags);
-        calling_ = nullptr;
-    } else if (rect->event_id != 0) {
-        key_event(rect->event_id, 0);
-    }
+    if (area->rect->action.fn != nullptr)
+        call_mouse_function(g, *area, x, y, mouse_flags);
+    else if (area->rect->event_id != 0)
+        key_event(area->rect->event_id, 0);
+    const auto& log = model_.log();
+    result.events.assign(log.begin() + long(logged), log.end());
+    return result;
+}
+
+ClickResult Host::drag(GaugeInstance& g, int x, int y, const std::vector<PIXPOINT>& path) {
+    size_t logged = model_.log().size();
+    ClickResult result = click(g, x, y, MOUSE_LEFTSINGLE);
+    if (!result.hit) return result;
+    const MouseArea* area = nullptr;
+    for (const MouseArea& a : g.mouse.areas)
+        if (a.rect == result.rect) area = &a;
+    if (area != nullptr && area->rect->action.fn != nullptr && (area->rect->mouse_flags & MOUSE_LEFTDRAG) != 0)
+        for (const PIXPOINT& p : path) call_mouse_function(g, *area, p.x, p.y, MOUSE_LEFTDRAG);
     const auto& log = model_.log();
     result.events.assign(log.begin() + long(logged), log.end());
     return result;

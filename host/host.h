@@ -79,8 +79,9 @@ public:
     void load_panel(const PanelConfig& config);
     const PanelConfig& panel() const { return panel_; }
 
-    // Service 2 and 3 for every instance not installed yet, then 14 (the panel
-    // connects to its window).
+    // Services 2 to 5 for every instance not installed yet, then 14 (the panel
+    // connects to its window): to every instance the first time, and afterwards
+    // to each instance installed into the connected panel.
     void install_all();
     // One frame: the running time moves on, every instance updates.
     void frame();
@@ -94,6 +95,11 @@ public:
     void remove_all();
 
     ClickResult click(GaugeInstance& gauge, int x, int y, uint32_t mouse_flags);
+    // A left-button press at (x, y), then one drag step to each point of `path`
+    // (gauge pixels, inside the pressed area or anywhere else): the pressed area's
+    // mouse function gets flag 0x00800000 and the point relative to that area, as
+    // the simulator reports a drag. An area without the drag flag gets the press only.
+    ClickResult drag(GaugeInstance& gauge, int x, int y, const std::vector<PIXPOINT>& path);
     std::optional<std::string> tooltip(GaugeInstance& gauge, int x, int y);
 
     GaugeInstance* find_instance(const std::string& gauge_name, size_t nth = 0);
@@ -132,6 +138,8 @@ public:
 
 private:
     void call_service(GaugeInstance& gauge, uint32_t service, uintptr_t extra);
+    void call_mouse_function(GaugeInstance& gauge, const MouseArea& area, int x, int y,
+                             uint32_t mouse_flags);
     void enter(GaugeInstance& gauge);
     void validate(GaugeInstance& gauge);
     void refresh(MODULE_VAR& var);

@@ -28,6 +28,9 @@ Variables::Variables() {
     set_unsigned(279, 0);
     set_number(75, 1013.25);    // altimeter setting, millibars
     set_number(76, 29.92);      // altimeter setting, inches of mercury
+    set_number(331, 16384);     // gear lever down, both legs down and locked
+    set_number(333, 16384);
+    set_number(334, 16384);
 }
 
 VAR_VALUE Variables::get(uint32_t token) const {

@@ -26,7 +26,7 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
 // Gauges in the order the panel host lists them; one line per gauge, a gauge
 // not built yet keeps its place as a comment.
 #define KORVANE_GAUGES                                                                 \
-    /* Shut_Down */                                                                    \
+    &shut_down_gauge,                                                                  \
     &registration_gauge,                                                               \
     &kneeboard_toggle_gauge,                                                           \
     &atc_toggle_gauge,                                                                 \
@@ -55,20 +55,22 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
     &tachometer_gauge,                                                                 \
     &fuel_oil_pressure_gauge,                                                          \
     &fuel_quantity_gauge,                                                              \
-    /* Magnetos_Switch */                                                              \
+    &magnetos_switch_gauge,                                                            \
     &oil_temperature_gauge,                                                            \
-    /* Throttle_Quadrant */                                                            \
+    &throttle_quadrant_gauge,                                                          \
     &propeller_pitch_gauge,                                                            \
     &oil_coolant_temp_gauge,                                                           \
     &junghans_timer_gauge,                                                             \
     &adf_indicator_gauge,                                                              \
     &landing_indicator_gauge,                                                          \
-    /* Gear_Lever */                                                                   \
+    &gear_lever_gauge,                                                                 \
     &metric_switch_gauge,                                                              \
-    /* Starter_Knob */                                                                 \
+    &starter_knob_gauge,                                                               \
     &nav_gps_switch_gauge,                                                             \
-    /* Low_Fuel_Light */                                                               \
-    /* Stall_Warning_Light */ /* Gear_Lamps */ /* Flaps_Light */
+    &low_fuel_light_gauge,                                                             \
+    &stall_warning_light_gauge,                                                        \
+    &gear_lamps_gauge,                                                                 \
+    &flaps_light_gauge,
 
 static constexpr GAUGEHDR* korvane_gauge_list[] = {KORVANE_GAUGES};
 static constexpr size_t KORVANE_GAUGE_COUNT = sizeof(korvane_gauge_list) / sizeof(korvane_gauge_list[0]);

@@ -26,8 +26,10 @@ cruise=(
     --set 416=626.67 --set 417=653.67 --set 418=12289 --set 425=1229 --set 276=0 --set 279=0
     --set 38=0x1200 --set 132=3 --set 167=3 --set 557=37800 --set 604=5400
     --set 23=0x2167 --set 848=0
+    --set 331=0 --set 333=0 --set 334=0 --set 399=1 --set 400=1 --set 558=0.8 --set 559=0.7
 )
-# A fast descending turn the other way: needles near their upper stops.
+# A fast descending turn the other way: needles near their upper stops; the stall
+# warning sounding, flaps out, the right gear leg on its way down, one magneto.
 dive=(
     --set 61=380 --set 74=21000 --set 65=-3800 --set 69=-40 --set 70=900 --set 78=-14 --set 80=35
     --set 84=95 --set 855=40 --set 39=-140 --set 40=-120 --set 41=110 --set 45=40 --set 46=0
@@ -35,6 +37,7 @@ dive=(
     --set 416=700 --set 417=720 --set 418=16000 --set 425=1500 --set 132=1 --set 167=2
     --set 557=58500 --set 604=9330
     --set 23=0x3597 --set 38=0x7654 --set 848=1
+    --set 67=1 --set 330=9000 --set 334=9000 --set 399=0 --set 400=1 --set 558=1 --set 559=1
 )
 
 pictures=()

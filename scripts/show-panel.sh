@@ -40,9 +40,18 @@ state=(
     --set 604=5400       # running time, seconds (one and a half hours in flight)
     --set 132=3          # magneto selectors on both
     --set 167=3
+    --set 331=0          # gear lever up, both legs up
+    --set 333=0
+    --set 334=0
+    --set 399=1          # engine magnetos M1+2
+    --set 400=1
+    --set 558=0.8        # throttle lever
+    --set 559=0.7        # propeller-pitch lever
 )
 
 "$host" render --panel examples/panel.cfg "${state[@]}" --frames 20 -o out/panel.png
 "$host" render --panel examples/panel.cfg "${state[@]}" --frames 20 --window 1 -o out/panel-radios.png
 echo "panel picture: $(pwd)/out/panel.png"
+"$host" render --panel examples/panel.cfg "${state[@]}" --frames 20 --window 2 -o out/panel-throttle.png
 echo "radio stack:   $(pwd)/out/panel-radios.png"
+echo "throttle:      $(pwd)/out/panel-throttle.png"

@@ -67,6 +67,22 @@ TEST(Cli, TooltipAndClickOnAGaugeWithoutChildAreas) {
         << click.out;
 }
 
+// The drag form: a press in the throttle slot, then the mouse dragged above it.
+TEST(Cli, ClickWithDragStepsMovesTheThrottle) {
+    std::string panel = write_panel("throttle.cfg", "[Window00]\ngauge00=Korvane!Throttle_Quadrant, 0, 0\n");
+    Outcome r = run("click --panel " + panel + " --gauge Throttle_Quadrant --at 48,94 --drag-to 48,50"
+                    " --drag-to 48,-30" + kModules);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\"hit\":true,\"events\":[{\"event\":\"0x1011C\",\"value\":8236},"
+                         "{\"event\":\"0x1011C\",\"value\":12133},{\"event\":\"0x1011C\",\"value\":16384}],"
+                         "\"variables\":{\"558\":1}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("{\"index\":3,\"kind\":\"slider\",\"bitmap\":3040,\"hidden\":false,\"x\":0,\"y\":1}"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(Cli, BadInputGivesAClearMessageAndNonZeroExit) {
     std::string good = write_panel("good.cfg", "[Window00]\ngauge00=Korvane!Airspeed, 0, 0\n");
     std::string unknown_gauge =
@@ -91,6 +107,9 @@ TEST(Cli, BadInputGivesAClearMessageAndNonZeroExit) {
         {"frame --panel " + good + " --bogus" + kModules, "unknown option --bogus"},
         {"frame", "--panel FILE is required"},
         {"click --panel " + good + " --gauge Airspeed --at 1" + kModules, "--at takes X,Y"},
+        {"click --panel " + good + " --gauge Airspeed --at 1,1 --drag-to 5" + kModules, "--drag-to takes X,Y"},
+        {"click --panel " + good + " --gauge Airspeed --at 1,1 --drag-to 5,5 --right" + kModules,
+         "--drag-to drags with the left button"},
         {"click --panel " + good + " --gauge Altimeter_X --at 1,1" + kModules, "the panel holds no gauge 'Altimeter_X'"},
         {"fly", "unknown command 'fly'"},
         {"", "usage: panel-host"},

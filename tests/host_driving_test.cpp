@@ -33,6 +33,17 @@ int32_t FSAPI probe_click(MOUSE_CLICK* click, uint32_t flags) {
     return 0;
 }
 
+struct DragCall {
+    int32_t x, y;
+    uint32_t flags;
+    bool operator==(const DragCall&) const = default;
+};
+std::vector<DragCall> g_drag_calls;
+int32_t FSAPI probe_drag(MOUSE_CLICK* click, uint32_t flags) {
+    g_drag_calls.push_back({click->x, click->y, flags});
+    return 0;
+}
+
 double FSAPI probe_needle(NEEDLE* n) {
     g_seen_source = n->source.var_value.n;
     MODULE_VAR v{};
@@ -60,6 +71,7 @@ MOUSERECT probe_mouse[] = {
     mouse_parent({20, 20, 60, 60}),
     mouse_child_function({10, 10, 20, 20}, CURSOR_HAND, MOUSE_LEFTSINGLE, probe_click),
     mouse_child_event({10, 40, 20, 20}, CURSOR_HAND, MOUSE_RIGHTSINGLE, 0x10189),
+    mouse_child_function({40, 10, 15, 20}, CURSOR_HAND, MOUSE_LEFTSINGLE | MOUSE_LEFTDRAG, probe_drag),
     mouse_end(),
     mouse_end(),
     mouse_list_end(),
@@ -152,6 +164,42 @@ TEST_F(HostDriving, AreaWithAnEventMakesTheHostSendIt) {
     EXPECT_EQ(r.events[0].id, 0x10189u);
     EXPECT_EQ(r.events[0].value, 0u);
     EXPECT_FALSE(host_.click(*g, 5, 5, MOUSE_LEFTSINGLE).hit);
+}
+
+// A drag goes on reaching the pressed area, wherever the mouse is, with the drag
+// flag and the point relative to that area.
+TEST_F(HostDriving, DragStepsReachThePressedAreaWithItsRelativePoint) {
+    host::GaugeInstance* g = add("");
+    host_.install_all();
+    g_drag_calls.clear();
+    host::ClickResult r = host_.drag(*g, 62, 35, {{62, 20}, {200, -40}, {0, 300}});
+    ASSERT_TRUE(r.hit);
+    EXPECT_EQ(r.rect, &probe_mouse[4]);
+    const std::vector<DragCall> expected = {
+        {2, 5, MOUSE_LEFTSINGLE}, {2, -10, MOUSE_LEFTDRAG}, {140, -70, MOUSE_LEFTDRAG}, {-60, 270, MOUSE_LEFTDRAG}};
+    EXPECT_EQ(g_drag_calls, expected);
+
+    // An area that does not answer drags gets the press alone.
+    g_click_flags = 0;
+    host::ClickResult press = host_.drag(*g, 35, 33, {{36, 34}, {37, 35}});
+    ASSERT_TRUE(press.hit);
+    EXPECT_EQ(press.events.size(), 1u) << "the probe's click sends one event";
+    EXPECT_EQ(g_click_flags, MOUSE_LEFTSINGLE);
+    EXPECT_EQ(g_drag_calls.size(), expected.size());
+    EXPECT_FALSE(host_.drag(*g, 5, 5, {{62, 35}}).hit) << "a press outside every area drags nothing";
+    EXPECT_EQ(g_drag_calls.size(), expected.size());
+}
+
+// An instance installed into a panel already connected to its window is connected
+// too; the instances connected before are not connected again.
+TEST_F(HostDriving, LateInstancesAreConnectedWhenInstalled) {
+    add("first");
+    host_.install_all();
+    host_.frame();
+    g_services.clear();
+    add("second");
+    host_.install_all();
+    EXPECT_EQ(g_services, (std::vector<uint32_t>{2, 3, 4, 5, 14}));
 }
 
 TEST_F(HostDriving, EveryTableEntryIsAFunctionAndUnknownOnesAreReported) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/host.h"
 #include "host/mouse.h"
 #include "module/gauge_builders.h"
 
@@ -116,6 +117,55 @@ TEST(Tooltip, NonFiniteNumbersAndNullTextsAreSafe) {
     }
     g_number = saved;
     g_text = saved_text;
+}
+
+// ---- the module's own lists -------------------------------------------------------------
+// One reading for every gauge: an area "with host tooltip N" holds a tooltip entry
+// (kind 4) carrying N in its help-id field, and a parent "carrying" a help id has it
+// in its own field. Each row names a point, the tooltip entry's number there (0: no
+// entry) and the help id on the innermost area around the point.
+TEST(KorvaneMouseLists, HostTooltipNumbersSitInTooltipEntriesAndHelpIdsOnTheirAreas) {
+    struct Row {
+        const char* gauge;
+        int x, y;
+        uint32_t entry_number, area_help_id;
+    };
+    const Row rows[] = {
+        {"Airspeed", 150, 10, 0x3002, 0},           {"Airspeed", 150, 200, 0x3001, 0},
+        {"Altimeter", 10, 10, 0x3051, 0},           {"Altimeter", 200, 10, 0x3050, 0},
+        {"Altimeter", 10, 300, 0x3054, 0},          {"Altimeter_Small", 150, 50, 0x3051, 0},
+        {"Artificial_Horizon", 150, 100, 0x3092, 0}, {"Artificial_Horizon", 150, 240, 0, 0xab61},
+        {"Turn_Coordinator", 150, 150, 0x3090, 0},  {"Vertical_Speed", 150, 10, 0x3099, 0},
+        {"Vertical_Speed", 150, 200, 0x3098, 0},    {"Directionnal_Gyro", 20, 20, 0x3208, 0},
+        {"Directionnal_Gyro_Small", 20, 20, 0x3208, 0}, {"ADF_Indicator", 20, 20, 0, 0xAB00},
+        {"Gear_Lamps", 10, 10, 0, 0xAB31},          {"Gear_Lever", 10, 10, 0x3131, 0},
+        {"Low_Fuel_Light", 10, 10, 0, 0xAB2B},      {"Stall_Warning_Light", 10, 10, 0, 0xAB8E},
+        {"Magnetos_Switch", 10, 10, 0x3280, 0xAB45}, {"Starter_Knob", 10, 10, 0, 0xAB65},
+        {"Throttle_Quadrant", 48, 50, 0x31A0, 0},   {"Throttle_Quadrant", 80, 100, 0x3198, 0},
+    };
+    host::Host h;
+    h.add_module_dir(MODULE_DIR);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.gauge) + " at " + std::to_string(r.x) + "," + std::to_string(r.y));
+        std::string error;
+        host::GaugeInstance* g = h.add_gauge("Korvane", r.gauge, host::GaugeLine{}, 0, &error);
+        ASSERT_NE(g, nullptr) << error;
+        auto source = host::find_tooltip(g->mouse, r.x, r.y);
+        ASSERT_TRUE(source);
+        ASSERT_NE(source->area, nullptr);
+        EXPECT_EQ(source->area->rect_type, uint32_t(MOUSE_RECT_PARENT));
+        EXPECT_EQ(source->area->help_id, r.area_help_id) << "help id on the area itself";
+        if (r.entry_number == 0) {
+            EXPECT_EQ(source->tooltip, nullptr) << "no tooltip entry";
+        } else {
+            ASSERT_NE(source->tooltip, nullptr) << "a tooltip entry inside the area";
+            EXPECT_EQ(source->tooltip->rect_type, uint32_t(MOUSE_RECT_TOOLTIP));
+            EXPECT_EQ(source->tooltip->help_id, r.entry_number);
+            const char* text = source->tooltip->action.text;  // a copy: the record is packed
+            EXPECT_EQ(text, nullptr) << "a number, not a text";
+        }
+    }
+    EXPECT_TRUE(h.problems().empty()) << h.problems().front();
 }
 
 }  // namespace
