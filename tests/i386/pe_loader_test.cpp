@@ -1,0 +1,148 @@
+// The i386 runner itself: the shipped modules at their preferred base and at
+// another one behave the same in every gauge, an import without a stand-in
+// stops the load by name, and callbacks of the wrong convention are caught by
+// the checked trampoline with gauge, element and field named.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "tests/i386/checked_calls.h"
+#include "tests/i386/pe_runner.h"
+
+namespace {
+
+// Collects trampoline reports instead of failing, for the tests that provoke them.
+class CapturedViolations {
+public:
+    CapturedViolations() {
+        pe_runner::set_violation_handler([this](const std::string& m) { messages.push_back(m); });
+    }
+    ~CapturedViolations() { pe_runner::set_violation_handler(nullptr); }
+    std::vector<std::string> messages;
+};
+
+class PeLoader : public ::testing::Test {
+protected:
+    void TearDown() override { pe_runner::install_loader_from_environment(); }
+};
+
+// What every element of every gauge of a module shows after a few frames at a
+// few flight values, for comparing two loads.
+struct Snapshot {
+    std::vector<std::string> rows;
+    uint32_t relocated = 0;
+    uint32_t relocations = 0;
+    uintptr_t base = 0, preferred_base = 0;
+};
+
+std::string row(const std::string& gauge, size_t i, const host::ElementState& s) {
+    char b[256];
+    std::snprintf(b, sizeof b, "%s[%zu] v=%.17g vy=%.17g a=%.17g icon=%d hid=%d sx=%.17g sy=%.17g r=%.17g ",
+                  gauge.c_str(), i, s.value, s.value_y, s.angle_deg, s.icon_index, int(s.hidden),
+                  s.shift_x, s.shift_y, s.sprite_rotation_deg);
+    return b + s.text;
+}
+
+Snapshot run_every_gauge(const std::string& module, pe_runner::BasePlacement placement) {
+    pe_runner::install_loader(placement);
+    Snapshot snap;
+    host::Host h;
+    h.add_module_dir(MODULE_DIR);
+    std::string error;
+    host::LoadedModule* m = h.load_module(module, &error);
+    EXPECT_NE(m, nullptr) << error;
+    if (m == nullptr) return snap;
+    const pe_runner::PeImage* image =
+        pe_runner::loaded_image(reinterpret_cast<void*>(m->resource_handle()));
+    EXPECT_NE(image, nullptr);
+    if (image != nullptr) {
+        snap.relocated = image->relocated;
+        snap.relocations = image->relocations;
+        snap.base = reinterpret_cast<uintptr_t>(image->base);
+        snap.preferred_base = image->preferred_base;
+    }
+    for (GAUGEHDR* g : m->gauges()) {
+        EXPECT_NE(h.add_gauge(module, g->gauge_name, host::GaugeLine{}, 0, &error), nullptr) << error;
+    }
+    h.install_all();
+    // The tokens the flight instruments read, at rest, in cruise and in a fast dive.
+    const uint32_t tokens[] = {61, 74, 84, 855, 39, 40, 41, 65, 69, 70, 78, 80, 825};
+    const double states[][13] = {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                 {220, 3000, 95, 90, 30, 20, -10, 2.5, 12, -3, 1, 5, 0.2},
+                                 {480, 800, 271, 300, -170, -127, 119, -40, -60, 25, -2, -9, -0.8}};
+    for (const auto& s : states) {
+        for (size_t i = 0; i < 13; ++i) h.vars().set_number(tokens[i], s[i]);
+        for (int f = 0; f < 3; ++f) h.frame();
+        for (const auto& g : h.instances())
+            for (size_t i = 0; i < g->elements.size(); ++i)
+                snap.rows.push_back(row(g->name(), i, g->elements[i]));
+    }
+    EXPECT_TRUE(h.problems().empty()) << h.problems().front();
+    return snap;
+}
+
+TEST_F(PeLoader, BothModulesBehaveTheSameAtAnotherBase) {
+    for (const char* module : {"Korvane", "Sollwick"}) {
+        SCOPED_TRACE(module);
+        Snapshot preferred = run_every_gauge(module, pe_runner::BasePlacement::preferred);
+        Snapshot other = run_every_gauge(module, pe_runner::BasePlacement::other);
+        EXPECT_EQ(preferred.base, preferred.preferred_base);
+        EXPECT_EQ(preferred.relocated, 0u);
+        EXPECT_NE(other.base, other.preferred_base);
+        EXPECT_GT(other.relocations, 0u);
+        EXPECT_EQ(other.relocated, other.relocations);
+        ASSERT_FALSE(preferred.rows.empty());
+        EXPECT_EQ(preferred.rows, other.rows);
+    }
+}
+
+TEST_F(PeLoader, KorvaneCarriesSomeEightHundredRelocations) {
+    Snapshot s = run_every_gauge("Korvane", pe_runner::BasePlacement::other);
+    EXPECT_GE(s.relocated, 800u);
+}
+
+TEST_F(PeLoader, AnImportWithoutStandInStopsTheLoadNamingIt) {
+    host::Host h;
+    h.add_module_dir(TEST_MODULE_DIR);
+    std::string error;
+    EXPECT_EQ(h.load_module("MissingImport", &error), nullptr);
+    EXPECT_NE(error.find("MissingImport.gau"), std::string::npos) << error;
+    EXPECT_NE(error.find("KERNEL32.dll!GetTickCount"), std::string::npos) << error;
+}
+
+TEST_F(PeLoader, WrongConventionsAreCaughtWithGaugeElementAndField) {
+    CapturedViolations caught;
+    host::Host h;
+    h.add_module_dir(TEST_MODULE_DIR);
+    std::string error;
+    host::GaugeInstance* g = h.add_gauge("ConventionProbe", "Convention_Probe", host::GaugeLine{}, 0, &error);
+    ASSERT_NE(g, nullptr) << error;
+    h.install_all();
+    ASSERT_TRUE(caught.messages.empty()) << caught.messages.front();
+    h.vars().set_number(61, 123.5);
+    h.frame();
+
+    ASSERT_EQ(caught.messages.size(), 2u);
+    const std::string& cdecl_needle = caught.messages[0];
+    EXPECT_NE(cdecl_needle.find("Convention_Probe, element 2, update_cb"), std::string::npos) << cdecl_needle;
+    EXPECT_NE(cdecl_needle.find("popped 0 argument bytes"), std::string::npos) << cdecl_needle;
+    EXPECT_NE(cdecl_needle.find("cdecl function where stdcall is due"), std::string::npos) << cdecl_needle;
+    const std::string& integer_icon = caught.messages[1];
+    EXPECT_NE(integer_icon.find("Convention_Probe, element 3, update_cb"), std::string::npos) << integer_icon;
+    EXPECT_NE(integer_icon.find("left 0 values on the x87 stack; its contract is 1"), std::string::npos)
+        << integer_icon;
+
+    // The host carries on with a sound stack: the good needle read its variable
+    // through the checked host table, and the cdecl needle's value came through.
+    EXPECT_EQ(g->elements[1].value, 123.5);
+    EXPECT_EQ(g->elements[2].value, 42.0);
+
+    // Each frame calls them again, and each time they are caught again.
+    h.frame();
+    EXPECT_EQ(caught.messages.size(), 4u);
+}
+
+}  // namespace
