@@ -1,7 +1,9 @@
 // The i386 runner itself: the shipped modules at their preferred base and at
 // another one behave the same in every gauge, an import without a stand-in
-// stops the load by name, and callbacks of the wrong convention are caught by
-// the checked trampoline with gauge, element and field named.
+// stops the load by name, callbacks of the wrong convention are caught by the
+// checked trampoline with gauge, element and field named, and a click sound goes
+// from the module's own WAVE resource through the memory-file reader into a
+// DirectSound buffer made from the i386 buffer description.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/pe_resources.h"
+#include "platform/stand_in.h"
 #include "tests/i386/checked_calls.h"
 #include "tests/i386/pe_runner.h"
 
@@ -143,6 +147,80 @@ TEST_F(PeLoader, WrongConventionsAreCaughtWithGaugeElementAndField) {
     // Each frame calls them again, and each time they are caught again.
     h.frame();
     EXPECT_EQ(caught.messages.size(), 4u);
+}
+
+// The RIFF chunk `id` of a WAVE file, read here without the module's code.
+std::vector<uint8_t> chunk(const std::vector<uint8_t>& wave, const char* id) {
+    for (size_t at = 12; at + 8 <= wave.size();) {
+        uint32_t size = uint32_t(wave[at + 4]) | uint32_t(wave[at + 5]) << 8 |
+                        uint32_t(wave[at + 6]) << 16 | uint32_t(wave[at + 7]) << 24;
+        if (std::equal(id, id + 4, wave.begin() + long(at)) && at + 8 + size <= wave.size())
+            return std::vector<uint8_t>(wave.begin() + long(at + 8), wave.begin() + long(at + 8 + size));
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+std::vector<STAND_IN_SOUND_CALL> calls_of(STAND_IN_CALL kind) {
+    std::vector<STAND_IN_SOUND_CALL> out;
+    for (size_t i = 0; i < stand_in_sound_call_count(); ++i)
+        if (stand_in_sound_calls()[i].call == kind) out.push_back(stand_in_sound_calls()[i]);
+    return out;
+}
+
+TEST_F(PeLoader, ClickSoundComesFromTheShippedWaveThroughTheI386BufferDescription) {
+    stand_in_reset();
+    stand_in_clear_windows();
+    stand_in_set_executable_path("C:\\Flight Simulator 9\\fs9.exe");
+    HWND window = stand_in_add_window("FS98MAIN");
+    STAND_IN_COUNTS before = stand_in_counts();
+    {
+        host::Host h;
+        h.add_module_dir(MODULE_DIR);
+        std::string error;
+        host::GaugeInstance* g = h.add_gauge("Korvane", "Metric_Switch", host::GaugeLine{}, 0, &error);
+        ASSERT_NE(g, nullptr) << error;
+        h.install_all();
+
+        auto level = calls_of(STAND_IN_SOUND_COOPERATIVE_LEVEL);
+        ASSERT_EQ(level.size(), 1u);
+        EXPECT_EQ(level[0].args[0], reinterpret_cast<uintptr_t>(window));
+        auto created = calls_of(STAND_IN_SOUND_CREATE_BUFFER);
+        ASSERT_EQ(created.size(), 1u);
+        ASSERT_EQ(created[0].result, DS_OK) << "the module's DSBUFFERDESC is not the 36-byte i386 record";
+        STAND_IN_BUFFER_INFO info{};
+        ASSERT_TRUE(stand_in_buffer_info(created[0].object, &info));
+        EXPECT_EQ(info.description.dwSize, 36u);
+
+        // The buffer holds the samples of WAVE 30 as the shipped file carries them.
+        std::string pe_error;
+        auto resources = host::read_pe_resources_file(std::string(MODULE_DIR) + "/Korvane.gau", &pe_error);
+        ASSERT_TRUE(resources) << pe_error;
+        const host::PeResource* wave = nullptr;
+        for (const host::PeResource& r : *resources)
+            if (r.type == "WAVE" && r.id == 30) wave = &r;
+        ASSERT_NE(wave, nullptr);
+        std::vector<uint8_t> data = chunk(wave->bytes, "data");
+        ASSERT_FALSE(data.empty());
+        ASSERT_EQ(info.description.dwBufferBytes, data.size());
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), info.bytes));
+        EXPECT_EQ(info.format.nChannels, 1);
+        EXPECT_EQ(info.format.wBitsPerSample, 16);
+        EXPECT_EQ(info.format.nSamplesPerSec, 22050u);
+
+        h.click(*g, 48, 22, MOUSE_LEFTSINGLE);
+        ASSERT_TRUE(stand_in_buffer_info(created[0].object, &info));
+        EXPECT_EQ(info.plays, 1u);
+        EXPECT_TRUE(h.problems().empty()) << h.problems().front();
+    }
+    // Removing the gauge and unloading the module releases the buffer and the device.
+    STAND_IN_COUNTS after = stand_in_counts();
+    EXPECT_EQ(after.devices, before.devices);
+    EXPECT_EQ(after.buffers, before.buffers);
+    EXPECT_EQ(after.memory_files, before.memory_files);
+    stand_in_set_executable_path(nullptr);
+    stand_in_clear_windows();
+    stand_in_reset();
 }
 
 }  // namespace
