@@ -103,6 +103,7 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, const 
     if (!m->start(table, std::move(resources), error)) return nullptr;
     return m;
 }
+
 std::unique_ptr<LoadedModule> LoadedModule::attach(const std::string& name, LINKAGE_HEAD* linkage,
                                                    IMPORT_TABLE* import_table, PANELS* table,
                                                    ResourceSet resources, std::string* error) {
