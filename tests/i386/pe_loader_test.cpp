@@ -28,6 +28,52 @@ public:
     std::vector<std::string> messages;
 };
 
+// Callees that break one rule each (and one that keeps them all), for the
+// trampoline's own checks.
+asm(R"(
+    .pushsection .text
+    .globl probe_double_ok, probe_void_leaves_value, probe_cdecl_int, probe_pops_too_much
+    .globl probe_clobbers_ebx, probe_sets_control_word
+probe_double_ok:            # stdcall double f(int)
+    fld1
+    ret $4
+probe_void_leaves_value:    # stdcall void f(int), but leaves 1.0 on the x87 stack
+    fld1
+    ret $4
+probe_cdecl_int:            # cdecl int f(int, int), where stdcall is due
+    movl $7, %eax
+    ret
+probe_pops_too_much:        # pops 8 bytes for one argument
+    ret $8
+probe_clobbers_ebx:
+    movl $0, %ebx
+    ret $4
+probe_sets_control_word:    # back to 64-bit precision, as Linux starts a process
+    pushl $0x037F
+    fldcw (%esp)
+    addl $4, %esp
+    ret $4
+    .popsection
+)");
+extern "C" void probe_double_ok(), probe_void_leaves_value(), probe_cdecl_int(),
+    probe_pops_too_much(), probe_clobbers_ebx(), probe_sets_control_word();
+
+struct Breach {
+    void (*callee)();
+    uint32_t bytes;
+    pe_runner::Returns returns;
+    const char* reported;  // null: nothing to report
+};
+
+const Breach kBreaches[] = {
+    {probe_double_ok, 4, pe_runner::Returns::real, nullptr},
+    {probe_void_leaves_value, 4, pe_runner::Returns::nothing, "left 1 values on the x87 stack; its contract is 0"},
+    {probe_cdecl_int, 8, pe_runner::Returns::integer, "popped 0 argument bytes; stdcall with 8 argument bytes pops 8 (a cdecl function"},
+    {probe_pops_too_much, 4, pe_runner::Returns::nothing, "popped 8 argument bytes; stdcall with 4 argument bytes pops 4"},
+    {probe_clobbers_ebx, 4, pe_runner::Returns::nothing, "did not preserve EBX, ESI and EDI"},
+    {probe_sets_control_word, 4, pe_runner::Returns::nothing, "x87 control word at 0x37F instead of 0x27F"},
+};
+
 class PeLoader : public ::testing::Test {
 protected:
     void TearDown() override { pe_runner::install_loader_from_environment(); }
@@ -86,6 +132,49 @@ Snapshot run_every_gauge(const std::string& module, pe_runner::BasePlacement pla
     }
     EXPECT_TRUE(h.problems().empty()) << h.problems().front();
     return snap;
+}
+
+// Each breach is reported once, named; the caller carries on with its stack,
+// registers and x87 state intact.
+TEST(Trampoline, ReportsEachBreachOfTheCalleesContract) {
+    for (const Breach& b : kBreaches) {
+        SCOPED_TRACE(b.reported != nullptr ? b.reported : "no breach");
+        CapturedViolations caught;
+        const uint32_t args[2] = {1, 2};
+        pe_runner::CallOutcome out = pe_runner::checked_call(
+            "probe", reinterpret_cast<const void*>(b.callee), args, b.bytes,
+            pe_runner::Convention::stdcall, b.returns);
+        if (b.reported == nullptr) {
+            EXPECT_TRUE(caught.messages.empty()) << caught.messages.front();
+            EXPECT_EQ(out.real, 1.0);
+            continue;
+        }
+        ASSERT_EQ(caught.messages.size(), 1u);
+        EXPECT_EQ(caught.messages[0].rfind("probe: ", 0), 0u) << caught.messages[0];
+        EXPECT_NE(caught.messages[0].find(b.reported), std::string::npos) << caught.messages[0];
+    }
+}
+
+// The module's calls into the host go through a thunk into the same checks, and
+// a double result reaches the module on its x87 stack.
+TEST(Trampoline, ModuleCallsIntoTheHostAreCheckedTheSameWay) {
+    CapturedViolations caught;
+    pe_runner::HostFunction leaky{0, reinterpret_cast<const void*>(probe_pops_too_much), 4,
+                                  pe_runner::Convention::stdcall, pe_runner::Returns::nothing,
+                                  "host table probe_entry"};
+    using Entry = void(__attribute__((stdcall))*)(uint32_t);
+    reinterpret_cast<Entry>(pe_runner::host_thunk(&leaky))(5);
+    ASSERT_EQ(caught.messages.size(), 1u);
+    EXPECT_EQ(caught.messages[0].rfind("host table probe_entry (called by the module during ", 0), 0u)
+        << caught.messages[0];
+    EXPECT_NE(caught.messages[0].find("popped 8 argument bytes"), std::string::npos);
+
+    pe_runner::HostFunction one{1, reinterpret_cast<const void*>(probe_double_ok), 4,
+                                pe_runner::Convention::stdcall, pe_runner::Returns::real,
+                                "host table probe_double"};
+    using Real = double(__attribute__((stdcall))*)(uint32_t);
+    EXPECT_EQ(reinterpret_cast<Real>(pe_runner::host_thunk(&one))(5), 1.0);
+    EXPECT_EQ(caught.messages.size(), 1u);
 }
 
 TEST_F(PeLoader, BothModulesBehaveTheSameAtAnotherBase) {
