@@ -302,8 +302,7 @@ void legacy_install(GaugeInstance& g) {
     const GAUGEHDR_700* h = header_700(g);
     if (h->query_routine != nullptr) module_call(site(g, "query_routine"), h->query_routine);
     if (h->install_routine != nullptr)
-        module_call(site(g, "install_routine"), h->install_routine,
-                    uint32_t(g.module->resource_handle()));
+        module_call(site(g, "install_routine"), h->install_routine, g.module->resource_handle());
     if (h->initialize_routine != nullptr)
         module_call(site(g, "initialize_routine"), h->initialize_routine);
 }
