@@ -3,6 +3,7 @@
 # so a gauge test added that way runs against the shipped PE files as well.
 function(korvane_host_only_tests out_names)
     file(READ ${CMAKE_SOURCE_DIR}/tests/CMakeLists.txt text)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/CMakeLists.txt)
     string(REGEX MATCHALL "add_panel_test\\(([A-Za-z0-9_]+) ([A-Za-z0-9_]+\\.cpp) LIBS panelhost\\)"
            calls "${text}")
     set(names)
