@@ -1,16 +1,17 @@
 # Entry points: `make panel` (build the modules and show the panel) and
-# `make test` (build all three ways and run every test). Both install what is
+# `make test` (build all four ways and run every test). Both install what is
 # missing first.
 BUILD      ?= build
 BUILD_I686 ?= build-i686
 BUILD_W64  ?= build-win64
+BUILD_I386 ?= build-i386
 BUILD_REL  ?= build-release
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 ART_DIR    := $(abspath $(BUILD))/modules
 
-.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz clean
+.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz i386 clean
 
 all: dist
 
@@ -31,11 +32,18 @@ win64: native
 	      -DCMAKE_BUILD_TYPE=Release -DART_DIR=$(ART_DIR)
 	cmake --build $(BUILD_W64) -j $(JOBS)
 
+# The host core for 32-bit Linux and the tests that drive the shipped i386 modules
+# (dist/) under qemu-i386-static.
+i386: setup
+	cmake -S . -B $(BUILD_I386) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i386.cmake \
+	      -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_I386) -j $(JOBS)
+
 dist: win32
 	mkdir -p dist
 	cp $(BUILD_I686)/modules/*.gau dist/
 
-test: dist win64
+test: dist win64 i386
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 panel: native
@@ -59,4 +67,4 @@ fuzz: setup
 	for t in $(FUZZ_TARGETS); do tests/fuzz/run_fuzzer.sh $(BUILD_FUZZ) $$t $(FUZZ_SECONDS) || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_I686) $(BUILD_W64) $(BUILD_REL) $(BUILD_FUZZ) dist out
+	rm -rf $(BUILD) $(BUILD_I686) $(BUILD_W64) $(BUILD_I386) $(BUILD_REL) $(BUILD_FUZZ) dist out

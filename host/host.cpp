@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/legacy_gauges.h"
+#include "host/module_call.h"
 #include "module/host_values.h"
 
 namespace host {
@@ -247,7 +248,8 @@ void Host::enter(GaugeInstance& g) {
 void Host::call_service(GaugeInstance& g, uint32_t service, uintptr_t extra) {
     if (g.header->gauge_callback == nullptr) return;
     enter(g);
-    g.header->gauge_callback(g.header, service, extra);
+    module_call({g.header->gauge_name, -1, "gauge_callback"}, g.header->gauge_callback, g.header,
+                service, extra);
     calling_ = nullptr;
 }
 
@@ -307,6 +309,9 @@ void Host::update_element(GaugeInstance& g, size_t i) {
     ELEMENT_HEADER* e = g.chain[i];
     ElementState& st = g.elements[i];
     ElementState before = st;
+    auto site = [&](const char* field) {
+        return ModuleCallSite{g.header->gauge_name, int(i), field};
+    };
     st.kind = e->element_type;
     st.image_id = e->image_id;
 
@@ -316,7 +321,8 @@ void Host::update_element(GaugeInstance& g, size_t i) {
     case ELEMENT_NEEDLE: {
         NEEDLE* n = reinterpret_cast<NEEDLE*>(e);
         refresh(n->source);
-        st.value = n->update_cb ? n->update_cb(n) : source_value(n->source);
+        st.value = n->update_cb ? module_call(site("update_cb"), n->update_cb, n)
+                   : source_value(n->source);
         st.angle_deg = needle_angle_deg(g.tables[i], st.value);
         break;
     }
@@ -325,7 +331,8 @@ void Host::update_element(GaugeInstance& g, size_t i) {
         for (MODULE_VAR& v : s->source) refresh(v);
         std::vector<char>& buf = g.text_buffers[i];
         s->string = buf.data();
-        st.value = s->update_cb ? s->update_cb(s) : source_value(s->source[0]);
+        st.value = s->update_cb ? module_call(site("update_cb"), s->update_cb, s)
+                   : source_value(s->source[0]);
         buf.back() = '\0';
         st.text.assign(buf.data(), strnlen(buf.data(), buf.size()));
         break;
@@ -334,8 +341,10 @@ void Host::update_element(GaugeInstance& g, size_t i) {
         SLIDER* s = reinterpret_cast<SLIDER*>(e);
         refresh(s->source_x);
         refresh(s->source_y);
-        st.value = s->update_x_cb ? s->update_x_cb(s) : source_value(s->source_x);
-        st.value_y = s->update_y_cb ? s->update_y_cb(s) : source_value(s->source_y);
+        st.value = s->update_x_cb ? module_call(site("update_x_cb"), s->update_x_cb, s)
+                   : source_value(s->source_x);
+        st.value_y = s->update_y_cb ? module_call(site("update_y_cb"), s->update_y_cb, s)
+                     : source_value(s->source_y);
         st.shift_x = scaled_shift(st.value, s->scale_x);
         st.shift_y = scaled_shift(st.value_y, s->scale_y);
         break;
@@ -343,7 +352,8 @@ void Host::update_element(GaugeInstance& g, size_t i) {
     case ELEMENT_ICON: {
         ICON* c = reinterpret_cast<ICON*>(e);
         refresh(c->source);
-        st.value = c->update_cb ? c->update_cb(c) : source_value(c->source);
+        st.value = c->update_cb ? module_call(site("update_cb"), c->update_cb, c)
+                   : source_value(c->source);
         st.icon_index = icon_index_for(st.value);
         break;
     }
@@ -351,8 +361,10 @@ void Host::update_element(GaugeInstance& g, size_t i) {
         MOVING_IMAGE* m = reinterpret_cast<MOVING_IMAGE*>(e);
         refresh(m->source_x);
         refresh(m->source_y);
-        st.value = m->update_x_cb ? m->update_x_cb(m) : source_value(m->source_x);
-        st.value_y = m->update_y_cb ? m->update_y_cb(m) : source_value(m->source_y);
+        st.value = m->update_x_cb ? module_call(site("update_x_cb"), m->update_x_cb, m)
+                   : source_value(m->source_x);
+        st.value_y = m->update_y_cb ? module_call(site("update_y_cb"), m->update_y_cb, m)
+                     : source_value(m->source_y);
         st.fraction_x = moving_fraction(st.value, m->min_x, m->max_x);
         st.fraction_y = moving_fraction(st.value_y, m->min_y, m->max_y);
         break;
@@ -362,9 +374,12 @@ void Host::update_element(GaugeInstance& g, size_t i) {
         refresh(s->source_x);
         refresh(s->source_y);
         refresh(s->source_0);
-        st.value = s->update_x_cb ? s->update_x_cb(s) : source_value(s->source_x);
-        st.value_y = s->update_y_cb ? s->update_y_cb(s) : source_value(s->source_y);
-        st.value_rotation = s->update_0_cb ? s->update_0_cb(s) : source_value(s->source_0);
+        st.value = s->update_x_cb ? module_call(site("update_x_cb"), s->update_x_cb, s)
+                   : source_value(s->source_x);
+        st.value_y = s->update_y_cb ? module_call(site("update_y_cb"), s->update_y_cb, s)
+                     : source_value(s->source_y);
+        st.value_rotation = s->update_0_cb ? module_call(site("update_0_cb"), s->update_0_cb, s)
+                            : source_value(s->source_0);
         st.shift_x = scaled_shift(st.value, s->scale_x);
         st.shift_y = scaled_shift(st.value_y, s->scale_y);
         st.sprite_rotation_deg = sprite_rotation_deg(st.value_rotation, s->scale_0);
@@ -437,7 +452,7 @@ void Host::call_mouse_function(GaugeInstance& g, const MouseArea& area, int x, i
     click.rect = rect;
     click.screen = {g.line.x + x, g.line.y + y};
     enter(g);
-    rect->action.fn(&click, mouse_flags);
+    module_call({g.header->gauge_name, -1, "mouse_rect action"}, rect->action.fn, &click, mouse_flags);
     calling_ = nullptr;
 }
 

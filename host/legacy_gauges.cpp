@@ -5,6 +5,7 @@
 
 #include "host/host.h"
 #include "host/legacy_records.h"
+#include "host/module_call.h"
 #include "module/host_values.h"
 
 namespace host {
@@ -213,7 +214,10 @@ uint32_t FSAPI list_update(ELEMENT_HEADER* first) {
             double source = icon->source.id == 0 ? 0.0
                             : token_is_integer(icon->source.id) ? double(icon->source.var_value.u)
                                                                 : icon->source.var_value.n;
-            st.value = icon->update_cb != nullptr ? icon->update_cb(icon) : source;
+            st.value = icon->update_cb != nullptr
+                           ? module_call({gauge_name(*call.gauge).c_str(), int(n), "update_cb"},
+                                         icon->update_cb, icon)
+                           : source;
             st.icon_index = legacy_icon_image(call, n, icon, st.value);
             icon->current_icon = st.icon_index;
         }
@@ -275,6 +279,10 @@ const GAUGEHDR_700* header_700(const GaugeInstance& g) {
     return reinterpret_cast<const GAUGEHDR_700*>(g.header);
 }
 
+ModuleCallSite site(const GaugeInstance& g, const char* field) {
+    return {g.header->gauge_name, -1, field};
+}
+
 }  // namespace
 
 void legacy_fill_table(PANELS& table) {
@@ -292,21 +300,24 @@ void legacy_fill_table(PANELS& table) {
 
 void legacy_install(GaugeInstance& g) {
     const GAUGEHDR_700* h = header_700(g);
-    if (h->query_routine != nullptr) h->query_routine();
-    if (h->install_routine != nullptr) h->install_routine(g.module->resource_handle());
-    if (h->initialize_routine != nullptr) h->initialize_routine();
+    if (h->query_routine != nullptr) module_call(site(g, "query_routine"), h->query_routine);
+    if (h->install_routine != nullptr)
+        module_call(site(g, "install_routine"), h->install_routine, g.module->resource_handle());
+    if (h->initialize_routine != nullptr)
+        module_call(site(g, "initialize_routine"), h->initialize_routine);
 }
 
 void legacy_update(GaugeInstance& g) {
     const GAUGEHDR_700* h = header_700(g);
-    if (h->update_routine != nullptr) h->update_routine();
-    if (h->generate_routine != nullptr) h->generate_routine(0);
-    if (h->draw_routine != nullptr) h->draw_routine();
+    if (h->update_routine != nullptr) module_call(site(g, "update_routine"), h->update_routine);
+    if (h->generate_routine != nullptr)
+        module_call(site(g, "generate_routine"), h->generate_routine, 0u);
+    if (h->draw_routine != nullptr) module_call(site(g, "draw_routine"), h->draw_routine);
 }
 
 void legacy_kill(GaugeInstance& g) {
     const GAUGEHDR_700* h = header_700(g);
-    if (h->kill_routine != nullptr) h->kill_routine();
+    if (h->kill_routine != nullptr) module_call(site(g, "kill_routine"), h->kill_routine);
 }
 
 const LegacyGaugeState* legacy_state(const GaugeInstance& g) {

@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #endif
 
+#include "host/module_call.h"
+
 #if defined(HOST_HAS_STAND_IN)
 #include "platform/stand_in.h"
 #endif
@@ -16,7 +18,10 @@ namespace {
 
 constexpr size_t kMaxGauges = 4096;  // a list without its null end is not walked forever
 
+const ModuleLoader* g_loader = nullptr;
+
 void* open_library(const std::string& path, std::string* error) {
+    if (g_loader != nullptr) return g_loader->open(path, error);
 #if defined(_WIN32)
     HMODULE h = LoadLibraryA(path.c_str());
     if (h == nullptr) *error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
@@ -29,6 +34,7 @@ void* open_library(const std::string& path, std::string* error) {
 }
 
 void* find_export(void* library, const char* name) {
+    if (g_loader != nullptr) return g_loader->find_export(library, name);
 #if defined(_WIN32)
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(library), name));
 #else
@@ -37,6 +43,7 @@ void* find_export(void* library, const char* name) {
 }
 
 void close_library(void* library) {
+    if (g_loader != nullptr) return g_loader->close(library);
 #if defined(_WIN32)
     FreeLibrary(reinterpret_cast<HMODULE>(library));
 #else
@@ -53,7 +60,10 @@ std::string replace_extension(const std::string& path, const std::string& ext) {
 
 }  // namespace
 
+void set_module_loader(const ModuleLoader* loader) { g_loader = loader; }
+
 std::string module_file_name(const std::string& name) {
+    if (g_loader != nullptr) return name + g_loader->extension;
 #if defined(_WIN32)
     return name + ".gau";
 #else
@@ -75,17 +85,21 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, const 
         return nullptr;
     }
 #if defined(_WIN32)
-    // A Windows module carries its resources in its own resource section.
-    ResourceSet resources;
-    std::string pe_error;
-    if (auto set = read_pe_resource_set(path, &pe_error)) resources = std::move(*set);
+    constexpr bool pe_image = true;
 #else
-    // Native modules carry their resources beside them, in Name.rc and its files.
-    ResourceSet resources;
-    std::string rc_error;
-    if (auto set = read_resource_script(replace_extension(path, ".rc"), &rc_error))
-        resources = std::move(*set);
+    const bool pe_image = g_loader != nullptr;
 #endif
+    ResourceSet resources;
+    if (pe_image) {
+        // A Windows module carries its resources in its own resource section.
+        std::string pe_error;
+        if (auto set = read_pe_resource_set(path, &pe_error)) resources = std::move(*set);
+    } else {
+        // Native modules carry their resources beside them, in Name.rc and its files.
+        std::string rc_error;
+        if (auto set = read_resource_script(replace_extension(path, ".rc"), &rc_error))
+            resources = std::move(*set);
+    }
     if (!m->start(table, std::move(resources), error)) return nullptr;
     return m;
 }
@@ -118,28 +132,34 @@ bool LoadedModule::start(PANELS* table, ResourceSet resources, std::string* erro
         gauges_.push_back(list[i]);
     }
 #if defined(_WIN32)
-    resource_handle_ = library_ != nullptr ? reinterpret_cast<uintptr_t>(library_)
-                                           : reinterpret_cast<uintptr_t>(this);
+    constexpr bool own_loader = true;
 #else
-    resource_handle_ = reinterpret_cast<uintptr_t>(this);
+    const bool own_loader = g_loader != nullptr;
 #endif
+    // A PE image's handle is where it is mapped, as Windows hands it out.
+    resource_handle_ = own_loader && library_ != nullptr ? reinterpret_cast<uintptr_t>(library_)
+                                                         : reinterpret_cast<uintptr_t>(this);
     resources_ = std::move(resources);
 #if defined(HOST_HAS_STAND_IN)
     for (const auto& [key, r] : resources_.all()) {
         std::string type = r.type == "BITMAP" ? "#2" : r.type;
-        stand_in_add_resource(this, type.c_str(), r.id, r.bytes.data(), r.bytes.size());
+        stand_in_add_resource(reinterpret_cast<void*>(resource_handle_), type.c_str(), r.id,
+                              r.bytes.data(), r.bytes.size());
     }
 #endif
+    if (g_loader != nullptr && library_ != nullptr) table = g_loader->module_table(library_, table);
     import_table_->panels.table = table;
-    if (linkage_->module_init != nullptr) linkage_->module_init();
+    if (linkage_->module_init != nullptr)
+        module_call({name_.c_str(), -1, "Linkage module_init"}, linkage_->module_init);
     initialised_ = true;
     return true;
 }
 
 LoadedModule::~LoadedModule() {
-    if (initialised_ && linkage_->module_deinit != nullptr) linkage_->module_deinit();
+    if (initialised_ && linkage_->module_deinit != nullptr)
+        module_call({name_.c_str(), -1, "Linkage module_deinit"}, linkage_->module_deinit);
 #if !defined(_WIN32) && defined(HOST_HAS_STAND_IN)
-    stand_in_clear_resources(this);
+    stand_in_clear_resources(reinterpret_cast<void*>(resource_handle_));
 #endif
     if (library_ != nullptr) close_library(library_);
 }

@@ -51,7 +51,22 @@ private:
     bool initialised_ = false;
 };
 
-// The file a module name resolves to in a directory: Name.gau on Windows, Name.so elsewhere.
+// A loader of module files other than the platform's own, set by a test program
+// (the i386 runner that loads the shipped PE files itself). Its module files are
+// PE images: their resources are read from the file's resource directory.
+struct ModuleLoader {
+    const char* extension;  // of module files, with the dot (".gau")
+    void* (*open)(const std::string& path, std::string* error);
+    void* (*find_export)(void* library, const char* name);
+    void (*close)(void* library);
+    // The host table handed to the module (the loader may put checks in between).
+    PANELS* (*module_table)(void* library, PANELS* host_table);
+};
+// Null: the platform's own loader again.
+void set_module_loader(const ModuleLoader* loader);
+
+// The file a module name resolves to in a directory: Name.gau on Windows and with a
+// module loader of .gau files, Name.so elsewhere.
 std::string module_file_name(const std::string& name);
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "host/module_call.h"
 #include "module/host_values.h"
 
 namespace host {
@@ -179,8 +180,13 @@ std::string format_one(const std::string& conversion_text, char conversion, cons
     char out[256];
     std::string fmt = "%" + conversion_text;
     MODULE_VAR source = arg.source;
+    const char* const kNoText = nullptr;
+    auto site = [&](const char* field) {
+        return ModuleCallSite{gauge != nullptr ? gauge->gauge_name : "(no gauge)", -1, field};
+    };
     if (arg.text_cb != nullptr) {
-        const char* text = arg.text_cb(0.0, 0, nullptr, &source, gauge);
+        const char* text =
+            module_call(site("text_cb"), arg.text_cb, 0.0, 0u, kNoText, &source, gauge);
         if (text == nullptr) text = "";
         if (conversion == 's') {
             std::snprintf(out, sizeof out, fmt.c_str(), text);
@@ -189,8 +195,10 @@ std::string format_one(const std::string& conversion_text, char conversion, cons
         return text;
     }
     double number = 0.0;
-    if (arg.number_cb != nullptr) number = arg.number_cb(0.0, 0, nullptr, &source, gauge);
-    else if (arg.id_cb != nullptr) number = double(arg.id_cb(0.0, 0, nullptr, &source, gauge));
+    if (arg.number_cb != nullptr)
+        number = module_call(site("number_cb"), arg.number_cb, 0.0, 0u, kNoText, &source, gauge);
+    else if (arg.id_cb != nullptr)
+        number = double(module_call(site("id_cb"), arg.id_cb, 0.0, 0u, kNoText, &source, gauge));
     switch (conversion) {
     case 's': std::snprintf(out, sizeof out, "%g", number); break;
     case 'd': case 'i': std::snprintf(out, sizeof out, fmt.c_str(), int(host_to_int32(number))); break;

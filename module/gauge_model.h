@@ -10,6 +10,10 @@
 #if defined(_WIN32) && !defined(_WIN64)
 #define FSAPI __stdcall
 #define GAUGE_MODEL_I386 1
+#elif defined(__i386__)
+// A 32-bit Linux host driving the i386 modules (the test runner of the shipped files).
+#define FSAPI __attribute__((stdcall))
+#define GAUGE_MODEL_I386 1
 #else
 #define FSAPI
 #define GAUGE_MODEL_I386 0

@@ -47,12 +47,12 @@ struct Device final : IDirectSound {
 
     bool dead() const { return references == 0; }
 
-    HRESULT QueryInterface(REFIID, void** object) override {
+    HRESULT WINAPI QueryInterface(REFIID, void** object) override {
         if (object != nullptr) *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return dead() ? 0 : ++references; }
-    ULONG Release() override {
+    ULONG WINAPI AddRef() override { return dead() ? 0 : ++references; }
+    ULONG WINAPI Release() override {
         STAND_IN_SOUND_CALL& e = log_call(STAND_IN_SOUND_RELEASE, serial, serial, dead());
         HRESULT result = 0;
         if (stand_in::failing(STAND_IN_SOUND_RELEASE, &result) || dead()) {
@@ -62,14 +62,14 @@ struct Device final : IDirectSound {
         e.args[0] = --references;
         return references;
     }
-    HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer** buffer,
-                              IUnknown* outer) override;
-    HRESULT GetCaps(DSCAPS*) override { return E_NOTIMPL; }
-    HRESULT DuplicateSoundBuffer(IDirectSoundBuffer*, IDirectSoundBuffer** duplicate) override {
+    HRESULT WINAPI CreateSoundBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer** buffer,
+                                     IUnknown* outer) override;
+    HRESULT WINAPI GetCaps(DSCAPS*) override { return E_NOTIMPL; }
+    HRESULT WINAPI DuplicateSoundBuffer(IDirectSoundBuffer*, IDirectSoundBuffer** duplicate) override {
         if (duplicate != nullptr) *duplicate = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT SetCooperativeLevel(HWND w, DWORD l) override {
+    HRESULT WINAPI SetCooperativeLevel(HWND w, DWORD l) override {
         STAND_IN_SOUND_CALL& e = log_call(STAND_IN_SOUND_COOPERATIVE_LEVEL, serial, serial, dead(),
                                           reinterpret_cast<uintptr_t>(w), l);
         HRESULT result = 0;
@@ -81,13 +81,13 @@ struct Device final : IDirectSound {
         level = l;
         return finish(e, DS_OK);
     }
-    HRESULT Compact() override { return DS_OK; }
-    HRESULT GetSpeakerConfig(DWORD* config) override {
+    HRESULT WINAPI Compact() override { return DS_OK; }
+    HRESULT WINAPI GetSpeakerConfig(DWORD* config) override {
         if (config != nullptr) *config = 0;
         return DS_OK;
     }
-    HRESULT SetSpeakerConfig(DWORD) override { return DS_OK; }
-    HRESULT Initialize(LPCGUID) override { return DSERR_INVALIDCALL; }
+    HRESULT WINAPI SetSpeakerConfig(DWORD) override { return DS_OK; }
+    HRESULT WINAPI Initialize(LPCGUID) override { return DSERR_INVALIDCALL; }
 };
 
 struct Buffer final : IDirectSoundBuffer {
@@ -111,12 +111,12 @@ struct Buffer final : IDirectSoundBuffer {
         return log_call(call, serial, owner->serial, dead(), a0, a1, a2);
     }
 
-    HRESULT QueryInterface(REFIID, void** object) override {
+    HRESULT WINAPI QueryInterface(REFIID, void** object) override {
         if (object != nullptr) *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return references == 0 ? 0 : ++references; }
-    ULONG Release() override {
+    ULONG WINAPI AddRef() override { return references == 0 ? 0 : ++references; }
+    ULONG WINAPI Release() override {
         STAND_IN_SOUND_CALL& e = log(STAND_IN_BUFFER_RELEASE);
         HRESULT result = 0;
         if (stand_in::failing(STAND_IN_BUFFER_RELEASE, &result) || references == 0) {
@@ -127,37 +127,37 @@ struct Buffer final : IDirectSoundBuffer {
         if (references == 0) locked = false;
         return references;
     }
-    HRESULT GetCaps(DSBCAPS*) override { return E_NOTIMPL; }
-    HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override {
+    HRESULT WINAPI GetCaps(DSBCAPS*) override { return E_NOTIMPL; }
+    HRESULT WINAPI GetCurrentPosition(DWORD* play, DWORD* write) override {
         if (play != nullptr) *play = position;
         if (write != nullptr) *write = position;
         return DS_OK;
     }
-    HRESULT GetFormat(WAVEFORMATEX* f, DWORD size, DWORD* written) override {
+    HRESULT WINAPI GetFormat(WAVEFORMATEX* f, DWORD size, DWORD* written) override {
         DWORD n = size < sizeof format ? size : static_cast<DWORD>(sizeof format);
         if (f != nullptr) memcpy(f, &format, n);
         if (written != nullptr) *written = n;
         return DS_OK;
     }
-    HRESULT GetVolume(LONG* volume) override {
+    HRESULT WINAPI GetVolume(LONG* volume) override {
         if (volume != nullptr) *volume = 0;
         return DS_OK;
     }
-    HRESULT GetPan(LONG* pan) override {
+    HRESULT WINAPI GetPan(LONG* pan) override {
         if (pan != nullptr) *pan = 0;
         return DS_OK;
     }
-    HRESULT GetFrequency(DWORD* frequency) override {
+    HRESULT WINAPI GetFrequency(DWORD* frequency) override {
         if (frequency != nullptr) *frequency = format.nSamplesPerSec;
         return DS_OK;
     }
-    HRESULT GetStatus(DWORD* status) override {
+    HRESULT WINAPI GetStatus(DWORD* status) override {
         if (status != nullptr) *status = playing ? DSBSTATUS_PLAYING : 0;
         return DS_OK;
     }
-    HRESULT Initialize(IDirectSound*, const DSBUFFERDESC*) override { return DSERR_INVALIDCALL; }
-    HRESULT Lock(DWORD offset, DWORD count, void** region1, DWORD* bytes1, void** region2,
-                 DWORD* bytes2, DWORD flags) override {
+    HRESULT WINAPI Initialize(IDirectSound*, const DSBUFFERDESC*) override { return DSERR_INVALIDCALL; }
+    HRESULT WINAPI Lock(DWORD offset, DWORD count, void** region1, DWORD* bytes1, void** region2,
+                        DWORD* bytes2, DWORD flags) override {
         STAND_IN_SOUND_CALL& e = log(STAND_IN_BUFFER_LOCK, offset, count, flags);
         HRESULT result = 0;
         if (stand_in::failing(STAND_IN_BUFFER_LOCK, &result)) return finish(e, result);
@@ -177,7 +177,7 @@ struct Buffer final : IDirectSoundBuffer {
         locked_bytes2 = count - first;
         return finish(e, DS_OK);
     }
-    HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override {
+    HRESULT WINAPI Play(DWORD reserved, DWORD priority, DWORD flags) override {
         STAND_IN_SOUND_CALL& e = log(STAND_IN_BUFFER_PLAY, reserved, priority, flags);
         HRESULT result = 0;
         if (stand_in::failing(STAND_IN_BUFFER_PLAY, &result)) return finish(e, result);
@@ -186,7 +186,7 @@ struct Buffer final : IDirectSoundBuffer {
         playing = true;
         return finish(e, DS_OK);
     }
-    HRESULT SetCurrentPosition(DWORD p) override {
+    HRESULT WINAPI SetCurrentPosition(DWORD p) override {
         STAND_IN_SOUND_CALL& e = log(STAND_IN_BUFFER_SET_POSITION, p);
         HRESULT result = 0;
         if (stand_in::failing(STAND_IN_BUFFER_SET_POSITION, &result)) return finish(e, result);
@@ -194,15 +194,15 @@ struct Buffer final : IDirectSoundBuffer {
         position = p;
         return finish(e, DS_OK);
     }
-    HRESULT SetFormat(const WAVEFORMATEX*) override { return DSERR_INVALIDCALL; }
-    HRESULT SetVolume(LONG) override { return DS_OK; }
-    HRESULT SetPan(LONG) override { return DS_OK; }
-    HRESULT SetFrequency(DWORD) override { return DS_OK; }
-    HRESULT Stop() override {
+    HRESULT WINAPI SetFormat(const WAVEFORMATEX*) override { return DSERR_INVALIDCALL; }
+    HRESULT WINAPI SetVolume(LONG) override { return DS_OK; }
+    HRESULT WINAPI SetPan(LONG) override { return DS_OK; }
+    HRESULT WINAPI SetFrequency(DWORD) override { return DS_OK; }
+    HRESULT WINAPI Stop() override {
         playing = false;
         return DS_OK;
     }
-    HRESULT Unlock(void* region1, DWORD bytes1, void* region2, DWORD bytes2) override {
+    HRESULT WINAPI Unlock(void* region1, DWORD bytes1, void* region2, DWORD bytes2) override {
         STAND_IN_SOUND_CALL& e = log(STAND_IN_BUFFER_UNLOCK, bytes1, bytes2);
         HRESULT result = 0;
         if (stand_in::failing(STAND_IN_BUFFER_UNLOCK, &result)) return finish(e, result);
@@ -212,11 +212,11 @@ struct Buffer final : IDirectSoundBuffer {
         locked = false;
         return finish(e, DS_OK);
     }
-    HRESULT Restore() override { return DS_OK; }
+    HRESULT WINAPI Restore() override { return DS_OK; }
 };
 
-HRESULT Device::CreateSoundBuffer(const DSBUFFERDESC* d, IDirectSoundBuffer** out,
-                                  IUnknown* outer) {
+HRESULT WINAPI Device::CreateSoundBuffer(const DSBUFFERDESC* d, IDirectSoundBuffer** out,
+                                         IUnknown* outer) {
     STAND_IN_SOUND_CALL& e = log_call(STAND_IN_SOUND_CREATE_BUFFER, 0, serial, dead());
     if (out != nullptr) *out = nullptr;
     HRESULT result = 0;

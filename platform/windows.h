@@ -11,7 +11,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#if defined(__i386__)
+// 32-bit builds call as Windows does: stdcall, COM methods with `this` on the stack.
+#define WINAPI __attribute__((stdcall))
+#else
 #define WINAPI
+#endif
 #define PLATFORM_API __attribute__((visibility("default")))
 
 // ---- base types -----------------------------------------------------------------
@@ -193,50 +198,54 @@ struct DSBUFFERDESC {
     GUID guid3DAlgorithm;
 };
 
+#if defined(__i386__)
+static_assert(sizeof(DSBUFFERDESC) == 36, "the i386 buffer description is 36 bytes");
+#endif
+
 struct DSCAPS;
 struct DSBCAPS;
 struct IDirectSoundBuffer;
 
 // COM interfaces: the method tables in DirectSound's own order.
 struct IUnknown {
-    virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
+    virtual HRESULT WINAPI QueryInterface(REFIID iid, void** object) = 0;
+    virtual ULONG WINAPI AddRef() = 0;
+    virtual ULONG WINAPI Release() = 0;
 };
 
 struct IDirectSound : IUnknown {
-    virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* description,
+    virtual HRESULT WINAPI CreateSoundBuffer(const DSBUFFERDESC* description,
                                       IDirectSoundBuffer** buffer, IUnknown* outer) = 0;
-    virtual HRESULT GetCaps(DSCAPS* caps) = 0;
-    virtual HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* original,
+    virtual HRESULT WINAPI GetCaps(DSCAPS* caps) = 0;
+    virtual HRESULT WINAPI DuplicateSoundBuffer(IDirectSoundBuffer* original,
                                          IDirectSoundBuffer** duplicate) = 0;
-    virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
-    virtual HRESULT Compact() = 0;
-    virtual HRESULT GetSpeakerConfig(DWORD* config) = 0;
-    virtual HRESULT SetSpeakerConfig(DWORD config) = 0;
-    virtual HRESULT Initialize(LPCGUID device) = 0;
+    virtual HRESULT WINAPI SetCooperativeLevel(HWND window, DWORD level) = 0;
+    virtual HRESULT WINAPI Compact() = 0;
+    virtual HRESULT WINAPI GetSpeakerConfig(DWORD* config) = 0;
+    virtual HRESULT WINAPI SetSpeakerConfig(DWORD config) = 0;
+    virtual HRESULT WINAPI Initialize(LPCGUID device) = 0;
 };
 
 struct IDirectSoundBuffer : IUnknown {
-    virtual HRESULT GetCaps(DSBCAPS* caps) = 0;
-    virtual HRESULT GetCurrentPosition(DWORD* play, DWORD* write) = 0;
-    virtual HRESULT GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written) = 0;
-    virtual HRESULT GetVolume(LONG* volume) = 0;
-    virtual HRESULT GetPan(LONG* pan) = 0;
-    virtual HRESULT GetFrequency(DWORD* frequency) = 0;
-    virtual HRESULT GetStatus(DWORD* status) = 0;
-    virtual HRESULT Initialize(IDirectSound* device, const DSBUFFERDESC* description) = 0;
-    virtual HRESULT Lock(DWORD offset, DWORD bytes, void** region1, DWORD* bytes1,
+    virtual HRESULT WINAPI GetCaps(DSBCAPS* caps) = 0;
+    virtual HRESULT WINAPI GetCurrentPosition(DWORD* play, DWORD* write) = 0;
+    virtual HRESULT WINAPI GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written) = 0;
+    virtual HRESULT WINAPI GetVolume(LONG* volume) = 0;
+    virtual HRESULT WINAPI GetPan(LONG* pan) = 0;
+    virtual HRESULT WINAPI GetFrequency(DWORD* frequency) = 0;
+    virtual HRESULT WINAPI GetStatus(DWORD* status) = 0;
+    virtual HRESULT WINAPI Initialize(IDirectSound* device, const DSBUFFERDESC* description) = 0;
+    virtual HRESULT WINAPI Lock(DWORD offset, DWORD bytes, void** region1, DWORD* bytes1,
                          void** region2, DWORD* bytes2, DWORD flags) = 0;
-    virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
-    virtual HRESULT SetCurrentPosition(DWORD position) = 0;
-    virtual HRESULT SetFormat(const WAVEFORMATEX* format) = 0;
-    virtual HRESULT SetVolume(LONG volume) = 0;
-    virtual HRESULT SetPan(LONG pan) = 0;
-    virtual HRESULT SetFrequency(DWORD frequency) = 0;
-    virtual HRESULT Stop() = 0;
-    virtual HRESULT Unlock(void* region1, DWORD bytes1, void* region2, DWORD bytes2) = 0;
-    virtual HRESULT Restore() = 0;
+    virtual HRESULT WINAPI Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
+    virtual HRESULT WINAPI SetCurrentPosition(DWORD position) = 0;
+    virtual HRESULT WINAPI SetFormat(const WAVEFORMATEX* format) = 0;
+    virtual HRESULT WINAPI SetVolume(LONG volume) = 0;
+    virtual HRESULT WINAPI SetPan(LONG pan) = 0;
+    virtual HRESULT WINAPI SetFrequency(DWORD frequency) = 0;
+    virtual HRESULT WINAPI Stop() = 0;
+    virtual HRESULT WINAPI Unlock(void* region1, DWORD bytes1, void* region2, DWORD bytes2) = 0;
+    virtual HRESULT WINAPI Restore() = 0;
 };
 
 // ---- functions ---------------------------------------------------------------------------------

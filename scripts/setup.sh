@@ -8,6 +8,7 @@ packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
     wine64 python3 ccache
     clang libclang-rt-14-dev
+    g++-multilib qemu-user-static
 )
 missing=()
 for p in "${packages[@]}"; do
