@@ -7,12 +7,18 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/legacy_records.h"
 #include "tests/definitions/all_gauges.h"
+
+namespace defs {
+// Test names and messages name the gauge, not the table's address.
+void PrintTo(const GaugeRows* rows, std::ostream* os) { *os << rows->module << "!" << rows->name; }
+}  // namespace defs
 
 namespace {
 
