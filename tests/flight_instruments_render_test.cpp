@@ -83,6 +83,11 @@ TEST_F(FlightInstrumentsRender, AltimeterSmallReadsMetresAt3281Feet) {
     EXPECT_EQ(host_.find_instance("Altimeter_Small")->elements[1].text, " 1001");
 }
 
+TEST_F(FlightInstrumentsRender, AltimeterSmallReadsFeetAt12500Feet) {
+    expect_matches_reference(draw("Altimeter_Small", true, {{74, 12500}}), "korvane_altimeter_small_british_12500ft");
+    EXPECT_EQ(host_.find_instance("Altimeter_Small")->elements[1].text, "12500");
+}
+
 // Climbing right turn with the ball out, the warning flag up, the ring at Los.
 TEST_F(FlightInstrumentsRender, ArtificialHorizonPitchBankBallAndFlag) {
     host_.vars().set_unsigned(279, 1);
