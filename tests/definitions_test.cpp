@@ -27,13 +27,11 @@ using defs::Kind;
 
 // Both modules loaded once, as the host loads them.
 host::LoadedModule* module(const std::string& name) {
-    static host::Host* h = [] {
-        auto* created = new host::Host;  // lives to the end of the program
-        created->add_module_dir(MODULE_DIR);
-        return created;
-    }();
+    static host::Host h;
+    static const bool searched = (h.add_module_dir(MODULE_DIR), true);
+    (void)searched;
     std::string error;
-    host::LoadedModule* m = h->load_module(name, &error);
+    host::LoadedModule* m = h.load_module(name, &error);
     EXPECT_NE(m, nullptr) << error;
     return m;
 }
