@@ -3,6 +3,7 @@
 // throws a needle off its scale or moves a picture off the panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -49,7 +50,7 @@ const Rule rules[] = {
     // past the four any icon has, so nothing is drawn either.
     {"icon image", [](double v) { return host::icon_index_for(v); }, NaN, -1},
     {"icon image", [](double v) { return host::icon_index_for(v); }, -Inf, -1},
-    {"icon image", [](double v) { return host::icon_index_for(v) >= 4 ? 4 : host::icon_index_for(v); }, Inf, 4},
+    {"icon image, counted up to 4", [](double v) { return std::min(host::icon_index_for(v), 4); }, Inf, 4},
     {"icon image", [](double v) { return host::icon_index_for(v); }, -0.5, -1},
     {"icon image", [](double v) { return host::icon_index_for(v); }, 1.9, 1},
     // Sliders and sprites: a shift or turn that is not finite stays at the position.
