@@ -83,9 +83,11 @@ ELEMENT_HEADER* airspeed_elements[] = {&airspeed_metric_face.header, nullptr};
 // ---- mouse rectangles: two tooltip areas, no clicks ---------------------------------
 MOUSERECT airspeed_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
-    mouse_parent({0, 0, 300, 150}, 0x3002),
+    mouse_parent({0, 0, 300, 150}),
+    mouse_tooltip_id(0x3002),
     mouse_end(),
-    mouse_parent({0, 150, 300, 150}, 0x3001),
+    mouse_parent({0, 150, 300, 150}),
+    mouse_tooltip_id(0x3001),
     mouse_end(),
     mouse_end(),
     mouse_list_end(),

@@ -115,7 +115,8 @@ ELEMENT_HEADER* gyro_small_elements[] = {&gyro_small_body.header, nullptr};
 // ---- mouse rectangles: the knob's left half steps down, its right half up ----------
 // The two gauges carry the same rows, each in its own list (the host keeps data in it).
 MOUSERECT gyro_mouse[] = {
-    mouse_parent({0, 0, 0, 0}, 0x3208),
+    mouse_parent({0, 0, 0, 0}),
+    mouse_tooltip_id(0x3208),
     mouse_child_function({110, 120, 40, 60}, CURSOR_DOWNARROW, 0xa0200000, gyro_course_down),
     mouse_child_function({150, 120, 40, 60}, CURSOR_UPARROW,   0xa0200000, gyro_course_up),
     mouse_end(),
@@ -123,7 +124,8 @@ MOUSERECT gyro_mouse[] = {
 };
 
 MOUSERECT gyro_small_mouse[] = {
-    mouse_parent({0, 0, 0, 0}, 0x3208),
+    mouse_parent({0, 0, 0, 0}),
+    mouse_tooltip_id(0x3208),
     mouse_child_function({110, 120, 40, 60}, CURSOR_DOWNARROW, 0xa0200000, gyro_course_down),
     mouse_child_function({150, 120, 40, 60}, CURSOR_UPARROW,   0xa0200000, gyro_course_up),
     mouse_end(),

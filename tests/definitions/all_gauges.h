@@ -1,0 +1,32 @@
+// Every gauge's definition table, one line per gauge (any order). A gauge of
+// either module that has no line here fails the definition test.
+#pragma once
+
+#include "tests/definitions/adf_landing_indicators.h"
+#include "tests/definitions/airspeed.h"
+#include "tests/definitions/altimeter.h"
+#include "tests/definitions/artificial_horizon.h"
+#include "tests/definitions/directional_gyros.h"
+#include "tests/definitions/magnetos.h"
+#include "tests/definitions/metric_switch.h"
+#include "tests/definitions/turn_vertical_speed.h"
+
+namespace defs {
+
+inline const GaugeRows* const all_gauges[] = {
+    &airspeed,
+    &altimeter,
+    &altimeter_small,
+    &artificial_horizon,
+    &turn_coordinator,
+    &vertical_speed,
+    &directional_gyro,
+    &directional_gyro_small,
+    &adf_indicator,
+    &landing_indicator,
+    &metric_switch,
+    &magneto_1,
+    &magneto_2,
+};
+
+}  // namespace defs
