@@ -163,6 +163,28 @@ void expect_element(const ELEMENT_HEADER& e, const defs::ElementRow& row, const 
     }
 }
 
+// Each argument gives its value through exactly one callback, a number or a text
+// one; every other field of the record is 0. Only the first `count` records
+// exist, however many the table names. Fields are read into locals: the records
+// keep the module's 4-byte packing.
+void expect_tooltip_args(const TOOLTIP_ARG* args, uint32_t count, const std::vector<defs::Arg>& rows) {
+    for (size_t i = 0; i < rows.size() && i < count; ++i) {
+        SCOPED_TRACE("tooltip argument " + std::to_string(i + 1));
+        const TOOLTIP_ARG& a = args[i];
+        const bool number = a.number_cb != nullptr, id = a.id_cb != nullptr, text = a.text_cb != nullptr;
+        EXPECT_EQ(number, rows[i] == defs::Arg::Number) << "number callback";
+        EXPECT_EQ(text, rows[i] == defs::Arg::Text) << "text callback";
+        EXPECT_FALSE(id) << "id callback";
+        const uint32_t token = a.source.id;
+        const double scale = a.scale;
+        const bool tables = a.numeric_table != nullptr || a.id_table != nullptr || a.string_table != nullptr ||
+                            a.numeric_table_size != 0 || a.id_table_size != 0 || a.string_table_size != 0;
+        EXPECT_EQ(token, 0u) << "argument source";
+        EXPECT_EQ(scale, 0.0) << "argument scale";
+        EXPECT_FALSE(tables) << "argument tables";
+    }
+}
+
 void expect_mouse(const MOUSERECT* list, const std::vector<defs::MouseRow>& rows) {
     ASSERT_NE(list, nullptr) << "no mouse rectangle list";
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -186,6 +208,7 @@ void expect_mouse(const MOUSERECT* list, const std::vector<defs::MouseRow>& rows
             else
                 EXPECT_STREQ(static_cast<const char*>(m.action.text), row.text) << "tooltip text";
             EXPECT_EQ(m.data.args != nullptr, row.event > 0) << "tooltip arguments";
+            if (m.data.args != nullptr) expect_tooltip_args(m.data.args, m.event_id, row.args);
         } else {
             EXPECT_EQ(m.action.fn != nullptr, row.function) << "mouse function";
             EXPECT_TRUE(m.data.host == nullptr) << "host data";
@@ -259,10 +282,12 @@ TEST(GaugeDefinitions, EveryGaugeOfBothModulesHasATable) {
         ASSERT_NE(m, nullptr);
         EXPECT_FALSE(m->gauges().empty()) << name;
         for (const GAUGEHDR* h : m->gauges()) {
+            // A copy: the header's pointer fields keep the 4-byte packing of the module's records.
+            const char* const gauge_name = h->gauge_name;
             bool found = false;
             for (const GaugeRows* rows : defs::all_gauges)
-                found = found || (std::string(rows->module) == name && std::string(rows->name) == h->gauge_name);
-            EXPECT_TRUE(found) << name << "!" << h->gauge_name << " has no table in tests/definitions/";
+                found = found || (std::string(rows->module) == name && std::string(rows->name) == gauge_name);
+            EXPECT_TRUE(found) << name << "!" << gauge_name << " has no table in tests/definitions/";
         }
     }
 }

@@ -9,7 +9,12 @@
 #include "tests/definitions/directional_gyros.h"
 #include "tests/definitions/magnetos.h"
 #include "tests/definitions/metric_switch.h"
+#include "tests/definitions/nav_gps_switch.h"
+#include "tests/definitions/radio_com_sk10.h"
+#include "tests/definitions/radio_xpdr_fug25a6.h"
+#include "tests/definitions/registration.h"
 #include "tests/definitions/turn_vertical_speed.h"
+#include "tests/definitions/window_toggles.h"
 
 namespace defs {
 
@@ -25,6 +30,21 @@ inline const GaugeRows* const all_gauges[] = {
     &adf_indicator,
     &landing_indicator,
     &metric_switch,
+    &registration,
+    &invisible_toggle,
+    &close_subpanel,
+    &radios_toggle,
+    &landing_view_toggle,
+    &gps_toggle,
+    &throttle_toggle,
+    &compass_toggle,
+    &fuel_toggle,
+    &kneeboard_toggle,
+    &atc_toggle,
+    &map_toggle,
+    &radio_com_sk10,
+    &radio_xpdr_fug25a6,
+    &nav_gps_switch,
     &magneto_1,
     &magneto_2,
 };

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace defs {
@@ -69,6 +70,9 @@ struct Box {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A tooltip argument by the one callback that gives its value.
+enum class Arg : uint32_t { Number, Text };
+
 // One mouse rectangle; fields an entry does not use stay 0 (the cursor -1).
 struct MouseRow {
     Mouse kind = Mouse::ListEnd;
@@ -79,6 +83,7 @@ struct MouseRow {
     uint32_t event = 0;          // key event; tooltip: number of arguments
     bool function = false;       // child area calling a mouse function
     const char* text = nullptr;  // tooltip text or format
+    std::vector<Arg> args{};     // tooltip: its arguments in order, where the table names them
 };
 
 struct GaugeRows {
@@ -96,6 +101,10 @@ inline MouseRow area(Box box, uint32_t help_id = 0) { return {Mouse::Parent, box
 inline MouseRow host_tooltip(uint32_t id) { return {Mouse::Tooltip, {}, -1, id}; }
 inline MouseRow tooltip_text(const char* text, uint32_t args = 0) {
     return {Mouse::Tooltip, {}, -1, 0, 0, args, false, text};
+}
+inline MouseRow tooltip_format(const char* format, std::vector<Arg> args) {
+    const auto count = static_cast<uint32_t>(args.size());
+    return {Mouse::Tooltip, {}, -1, 0, 0, count, false, format, std::move(args)};
 }
 inline MouseRow child_event(Box box, int cursor, uint32_t flags, uint32_t event) {
     return {Mouse::Child, box, cursor, 0, flags, event};
