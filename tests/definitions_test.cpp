@@ -259,10 +259,13 @@ TEST(GaugeDefinitions, EveryGaugeOfBothModulesHasATable) {
         ASSERT_NE(m, nullptr);
         EXPECT_FALSE(m->gauges().empty()) << name;
         for (const GAUGEHDR* h : m->gauges()) {
+            // Copied out: the header is laid out as the host reads it, and the
+            // pointer field is not aligned for a reference to bind to it.
+            const std::string gauge = h->gauge_name;
             bool found = false;
             for (const GaugeRows* rows : defs::all_gauges)
-                found = found || (std::string(rows->module) == name && std::string(rows->name) == h->gauge_name);
-            EXPECT_TRUE(found) << name << "!" << h->gauge_name << " has no table in tests/definitions/";
+                found = found || (std::string(rows->module) == name && std::string(rows->name) == gauge);
+            EXPECT_TRUE(found) << name << "!" << gauge << " has no table in tests/definitions/";
         }
     }
 }
