@@ -282,12 +282,13 @@ TEST(GaugeDefinitions, EveryGaugeOfBothModulesHasATable) {
         ASSERT_NE(m, nullptr);
         EXPECT_FALSE(m->gauges().empty()) << name;
         for (const GAUGEHDR* h : m->gauges()) {
-            // A copy: the header's pointer fields keep the 4-byte packing of the module's records.
-            const char* const gauge_name = h->gauge_name;
+            // Copied out: the header is laid out as the host reads it, and the
+            // pointer field is not aligned for a reference to bind to it.
+            const std::string gauge = h->gauge_name;
             bool found = false;
             for (const GaugeRows* rows : defs::all_gauges)
-                found = found || (std::string(rows->module) == name && std::string(rows->name) == gauge_name);
-            EXPECT_TRUE(found) << name << "!" << gauge_name << " has no table in tests/definitions/";
+                found = found || (std::string(rows->module) == name && std::string(rows->name) == gauge);
+            EXPECT_TRUE(found) << name << "!" << gauge << " has no table in tests/definitions/";
         }
     }
 }

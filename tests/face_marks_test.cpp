@@ -44,6 +44,7 @@ struct Face {
 };
 
 constexpr double KMH = 1, KNOTS = 1, MS = 256, FPM_1000 = 1300.4799583846413, M = 1, FT = 1;
+constexpr double ATA = defs::engine::PSF_PER_ATA, INHG = defs::engine::PSF_PER_INHG;
 
 const Face faces[] = {
     {"Airspeed km/h", 300, defs::airspeed.elements[2], 128, {{9, 2}, {14, 3}, {20, 4}},
@@ -70,6 +71,15 @@ const Face faces[] = {
     {"Altimeter feet", 370, defs::altimeter.elements[6], 133, {{7, 2}, {}, {12, 3.5}},
      {{0, 980, 20 * FT, MINOR, 100}, {0, 900, 100 * FT, MAJOR}}, 1, 0,
      {0, 100, 200, 300, 400, 500, 600, 700, 800, 900}, 95, 119.5, 95},
+    {"Manifold_Pressure ata", 1080, defs::manifold_pressure.elements[3], 126, {{9, 2}, {}, {22, 4}},
+     {{0.6 * ATA, 1.8 * ATA, 0.05 * ATA, MINOR, 0.2 * ATA}, {0.6 * ATA, 1.8 * ATA, 0.2 * ATA, MAJOR}},
+     0.55 * ATA, 1.85 * ATA, {0.6 * ATA, 0.8 * ATA, 1 * ATA, 1.2 * ATA, 1.4 * ATA, 1.6 * ATA, 1.8 * ATA}, 30, 101,
+     65},
+    {"Manifold_Pressure inches of mercury", 1110, defs::manifold_pressure.elements[2], 126, {{9, 2}, {15, 3}, {22, 4}},
+     {{10 * INHG, 75 * INHG, 1 * INHG, MINOR, 5 * INHG}, {10 * INHG, 75 * INHG, 5 * INHG, MEDIUM, 10 * INHG},
+      {10 * INHG, 70 * INHG, 10 * INHG, MAJOR}},
+     9.5 * INHG, 75.5 * INHG, {10 * INHG, 20 * INHG, 30 * INHG, 40 * INHG, 50 * INHG, 60 * INHG, 70 * INHG}, 30, 101,
+     65},
 };
 
 art::DecodedBmp load(int id) {

@@ -7,6 +7,8 @@
 #include "tests/definitions/altimeter.h"
 #include "tests/definitions/artificial_horizon.h"
 #include "tests/definitions/directional_gyros.h"
+#include "tests/definitions/engine_dials.h"
+#include "tests/definitions/junghans_timer.h"
 #include "tests/definitions/magnetos.h"
 #include "tests/definitions/metric_switch.h"
 #include "tests/definitions/nav_gps_switch.h"
@@ -47,6 +49,14 @@ inline const GaugeRows* const all_gauges[] = {
     &nav_gps_switch,
     &magneto_1,
     &magneto_2,
+    &manifold_pressure,
+    &tachometer,
+    &fuel_oil_pressure,
+    &oil_temperature,
+    &propeller_pitch,
+    &oil_coolant_temp,
+    &fuel_quantity,
+    &junghans_timer,
 };
 
 }  // namespace defs
