@@ -8,6 +8,7 @@
 #include "tests/definitions/artificial_horizon.h"
 #include "tests/definitions/directional_gyros.h"
 #include "tests/definitions/engine_dials.h"
+#include "tests/definitions/gear.h"
 #include "tests/definitions/junghans_timer.h"
 #include "tests/definitions/magnetos.h"
 #include "tests/definitions/metric_switch.h"
@@ -15,7 +16,10 @@
 #include "tests/definitions/radio_com_sk10.h"
 #include "tests/definitions/radio_xpdr_fug25a6.h"
 #include "tests/definitions/registration.h"
+#include "tests/definitions/start_stop_controls.h"
+#include "tests/definitions/throttle_quadrant.h"
 #include "tests/definitions/turn_vertical_speed.h"
+#include "tests/definitions/warning_lamps.h"
 #include "tests/definitions/window_toggles.h"
 
 namespace defs {
@@ -57,6 +61,15 @@ inline const GaugeRows* const all_gauges[] = {
     &oil_coolant_temp,
     &fuel_quantity,
     &junghans_timer,
+    &gear_lamps,
+    &gear_lever,
+    &flaps_light,
+    &low_fuel_light,
+    &stall_warning_light,
+    &magnetos_switch,
+    &starter_knob,
+    &shut_down,
+    &throttle_quadrant,
 };
 
 }  // namespace defs
