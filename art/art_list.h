@@ -14,4 +14,6 @@
     X(turn_coordinator) \
     X(vertical_speed) \
     X(metric_switch) \
+    X(radio_adf_ez6) \
+    X(radio_nav_e10k) \
     /* end of list */

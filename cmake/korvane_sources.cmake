@@ -4,6 +4,8 @@ set(KORVANE_SOURCES
     module/korvane.cpp
     module/host_values.cpp
     module/radio_switches.cpp
+    radios/radio_adf_ez6.cpp
+    radios/radio_nav_e10k.cpp
     instruments/airspeed.cpp
     instruments/altimeter.cpp
     instruments/turn_coordinator.cpp

@@ -1,5 +1,7 @@
 #include "host/aircraft_model.h"
 
+#include "host/radio_receivers.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -64,6 +66,24 @@ const KeyEventRule kRules[] = {
     {0x1015C, "KOHLSMAN_DEC", [](Variables& v, uint32_t) { step_pressure_setting(v, -1.0); }},
     // Artificial_Horizon: the caging ring, token 825 between 0 (released) and 1 (caged).
     {0x10345, "GYRO_CAGE_TOGGLE", [](Variables& v, uint32_t) { v.set_number(825, v.number(825) != 0.0 ? 0.0 : 1.0); }},
+
+    // Radio_ADF_EZ6: the ADF frequency (tokens 16, 18; host/radio_receivers.h) and its
+    // identifier tone; the bearing (token 39) follows the station tuned.
+    {0x1039E, "ADF_FRACT_INC_CARRY", [](Variables& v, uint32_t) { step_adf_frequency(v, +1); }},
+    {0x1039D, "ADF_FRACT_DEC_CARRY", [](Variables& v, uint32_t) { step_adf_frequency(v, -1); }},
+    {0x103EE, "ADF_WHOLE_INC", [](Variables& v, uint32_t) { step_adf_frequency(v, +10); }},
+    {0x103EF, "ADF_WHOLE_DEC", [](Variables& v, uint32_t) { step_adf_frequency(v, -10); }},
+    {0x1024A, "ADF_SET_PACKED", [](Variables& v, uint32_t value) { set_adf_frequency_packed(v, value); }},
+    {0x1012C, "ADF_IDENT_OFF", [](Variables& v, uint32_t) { v.set_number(TOKEN_ADF_IDENT, 0.0); }},
+    {0x10131, "ADF_IDENT_ON", [](Variables& v, uint32_t) { v.set_number(TOKEN_ADF_IDENT, 1.0); }},
+    // Radio_NAV_E10K: the NAV1 frequency (token 24) and its identifier tone; the
+    // beam tokens (40, 41, 46, 48) follow the station tuned.
+    {0x1038E, "NAV1_FRACT_INC_CARRY", [](Variables& v, uint32_t) { step_nav1_fraction(v, +5); }},
+    {0x1038D, "NAV1_FRACT_DEC_CARRY", [](Variables& v, uint32_t) { step_nav1_fraction(v, -5); }},
+    {0x10069, "NAV1_WHOLE_INC", [](Variables& v, uint32_t) { step_nav1_whole(v, +1); }},
+    {0x10068, "NAV1_WHOLE_DEC", [](Variables& v, uint32_t) { step_nav1_whole(v, -1); }},
+    {0x10128, "NAV1_IDENT_OFF", [](Variables& v, uint32_t) { v.set_number(TOKEN_NAV1_IDENT, 0.0); }},
+    {0x1012D, "NAV1_IDENT_ON", [](Variables& v, uint32_t) { v.set_number(TOKEN_NAV1_IDENT, 1.0); }},
 };
 
 }  // namespace

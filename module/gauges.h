@@ -14,3 +14,5 @@ extern GAUGEHDR directional_gyro_small_gauge;
 extern GAUGEHDR adf_indicator_gauge;
 extern GAUGEHDR landing_indicator_gauge;
 extern GAUGEHDR metric_switch_gauge;
+extern GAUGEHDR radio_adf_ez6_gauge;
+extern GAUGEHDR radio_nav_e10k_gauge;

@@ -30,10 +30,10 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
     /* Map_Toggle */ /* Invisible_Toggle */ /* Close_Subpanel */ /* Radios_Toggle */    \
     /* Landing_View_Toggle */ /* GPS_Toggle */ /* Throttle_Toggle */                   \
     /* Compass_Toggle */ /* Fuel_Toggle */                                             \
-    /* Radio_ADF_EZ6 */                                                                \
+    &radio_adf_ez6_gauge,                                                              \
     /* Radio_XPDR_FUG25A6 */                                                           \
     /* Radio_COM_SK10 */                                                               \
-    /* Radio_NAV_E10K */                                                               \
+    &radio_nav_e10k_gauge,                                                             \
     &directional_gyro_gauge,                                                           \
     &airspeed_gauge,                                                                   \
     &altimeter_gauge,                                                                  \
