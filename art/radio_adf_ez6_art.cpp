@@ -66,7 +66,7 @@ void draw_card(cairo_t* cr) {
         cairo_arc_negative(cr, c.x, c.y, rim, 0, card_angle_deg(b, b.high_khz) * M_PI / 180);
         cairo_stroke(cr);
         for (double f = b.low_khz; f <= b.high_khz + 1e-9; f += b.tick_khz) {
-            bool major = std::fmod(f - b.low_khz, b.figure_khz) < 1e-9 || f == b.high_khz;
+            bool major = std::fmod(f, b.figure_khz) < 1e-9;
             double len = major ? 10 : 5;
             Point p1 = polar(c, rim, card_angle_deg(b, f));
             Point p2 = polar(c, rim - len, card_angle_deg(b, f));
@@ -78,7 +78,9 @@ void draw_card(cairo_t* cr) {
         cairo_restore(cr);
         TextStyle style = card_style;
         style.ink = arc_ink[i];
-        for (double f = b.low_khz; f <= b.high_khz + 1e-9; f += b.figure_khz) {
+        // Figures on the round numbers of the band.
+        for (double f = std::ceil(b.low_khz / b.figure_khz) * b.figure_khz; f <= b.high_khz + 1e-9;
+             f += b.figure_khz) {
             double a = card_angle_deg(b, f);
             text(cr, std::to_string(int(f)), polar(c, rim - 20, a), style, a + 90);
         }

@@ -19,6 +19,7 @@ cruise=(
     --set 48=47332 --set 289=5872026 --set 290=105 --set 390=2300 --set 391=2458 --set 394=0.45
     --set 416=626.67 --set 417=653.67 --set 418=12289 --set 425=1229 --set 276=0 --set 279=0
     --set 38=0x1200 --set 132=3 --set 167=3
+    --set 16=0x0520 --set 18=0 --set 24=0x1030
 )
 # A fast descending turn the other way: needles near their upper stops.
 dive=(
@@ -26,6 +27,7 @@ dive=(
     --set 84=95 --set 855=40 --set 39=-140 --set 40=-120 --set 41=110 --set 45=40 --set 46=0
     --set 289=1200000 --set 290=180 --set 390=2900 --set 391=2950 --set 394=0.9
     --set 416=700 --set 417=720 --set 418=16000 --set 425=1500 --set 132=1 --set 167=2
+    --set 16=0x0234 --set 18=0x105 --set 24=0x1795
 )
 
 pictures=()
