@@ -302,14 +302,24 @@ TEST_F(RadioTest, AdfTuningNeverPassesTheSelectedBandsEdge) {
     }
 }
 
-// The limits use the frequency of the card's last update: steps sent since are not counted.
-TEST_F(RadioTest, AdfTuningLimitsUseTheFrequencyOfTheLastUpdate) {
+// Clicks repeated while the button is held may come faster than the updates:
+// the steps already sent count, so the frequency never passes the band's edge.
+TEST_F(RadioTest, AdfRepeatedTuningClicksBetweenUpdatesStopAtTheEdge) {
     start(4000);
-    ASSERT_EQ(click(adf, ADF_TUNE_UP).events.size(), 5u);   // 400.0 -> 400.5
-    ASSERT_EQ(click(adf, ADF_TUNE_UP, MOUSE_RIGHTSINGLE).events.size(), 5u);  // still 400.0 as seen
-    EXPECT_EQ(adf_tenths(), 4055u);
+    set_adf(4090);  // 409.0 in band 1
     h().frame();
-    EXPECT_TRUE(click(adf, ADF_TUNE_UP, MOUSE_RIGHTSINGLE).events.empty()) << "405.5 > 405.0";
+    EXPECT_EQ(click(adf, ADF_TUNE_UP).events.size(), 5u);  // 409.5
+    EXPECT_EQ(click(adf, ADF_TUNE_UP).events.size(), 5u);  // 410.0
+    EXPECT_TRUE(click(adf, ADF_TUNE_UP).events.empty()) << "410.5 would leave band 1";
+    EXPECT_EQ(adf_tenths(), 4100u);
+    set_adf(2060);  // 206.0
+    h().frame();
+    EXPECT_EQ(click(adf, ADF_TUNE_DOWN, MOUSE_RIGHTSINGLE).events.size(), 5u);  // 201.0
+    EXPECT_TRUE(click(adf, ADF_TUNE_DOWN, MOUSE_RIGHTSINGLE).events.empty());
+    EXPECT_EQ(click(adf, ADF_TUNE_DOWN).events.size(), 5u);  // 200.5
+    EXPECT_EQ(click(adf, ADF_TUNE_DOWN).events.size(), 5u);  // 200.0
+    EXPECT_TRUE(click(adf, ADF_TUNE_DOWN).events.empty());
+    EXPECT_EQ(adf_tenths(), 2000u);
 }
 
 // ---- ADF: switches, tones, lamp, readouts ------------------------------------------------
