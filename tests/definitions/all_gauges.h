@@ -13,7 +13,9 @@
 #include "tests/definitions/magnetos.h"
 #include "tests/definitions/metric_switch.h"
 #include "tests/definitions/nav_gps_switch.h"
+#include "tests/definitions/radio_adf_ez6.h"
 #include "tests/definitions/radio_com_sk10.h"
+#include "tests/definitions/radio_nav_e10k.h"
 #include "tests/definitions/radio_xpdr_fug25a6.h"
 #include "tests/definitions/registration.h"
 #include "tests/definitions/start_stop_controls.h"
@@ -70,6 +72,8 @@ inline const GaugeRows* const all_gauges[] = {
     &starter_knob,
     &shut_down,
     &throttle_quadrant,
+    &radio_adf_ez6,
+    &radio_nav_e10k,
 };
 
 }  // namespace defs
