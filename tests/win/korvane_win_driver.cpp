@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,9 +165,19 @@ int lifecycle(const std::string& dir) {
         check(!h->click(*sw, kSwitchX, kSwitchY, MOUSE_RIGHTSINGLE).hit, "a right click hits nothing");
         check(lever(*h, *sw) == 1, "the lever stays after a right click");
         for (int i = 0; i < 5; ++i) h->frame();
-        check(watch.sound_creates.size() == 1 && watch.sound_creates[0] == DS_OK,
-              "DirectSoundCreate succeeds once");
-        check(watch.wave_ids_asked == std::vector<uintptr_t>{30}, "WAVE 30 is loaded");
+        // Every sound-using gauge opens its own device and loads its own WAVE, in list order.
+        const std::map<std::string, uintptr_t> sound_gauge_waves = {
+            {"Gear_Lamps", 10},     {"Metric_Switch", 30},      {"Radio_ADF_EZ6", 30},
+            {"Radio_COM_SK10", 30}, {"Radio_NAV_E10K", 30},     {"Radio_XPDR_FUG25A6", 30},
+            {"NAV_GPS_Switch", 10},
+        };
+        std::vector<uintptr_t> waves;
+        for (const std::string& name : names)
+            if (auto it = sound_gauge_waves.find(name); it != sound_gauge_waves.end()) waves.push_back(it->second);
+        bool all_created = watch.sound_creates.size() == waves.size();
+        for (HRESULT hr : watch.sound_creates) all_created = all_created && hr == DS_OK;
+        check(all_created, "DirectSoundCreate succeeds once per sound gauge");
+        check(watch.wave_ids_asked == waves, "each sound gauge loads its WAVE");
     }
     check_no_problems(*h);
     unload(h);
