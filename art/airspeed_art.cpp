@@ -19,6 +19,8 @@ const TickStyle medium{TICK_OUTER_RADIUS, MEDIUM_LENGTH, MEDIUM_WIDTH};
 const TickStyle major{TICK_OUTER_RADIUS, MAJOR_LENGTH, MAJOR_WIDTH};
 const TextStyle figure_style{27, Font::SansBold, colour::figure};
 const TextStyle unit_style{21, Font::Sans, colour::figure};
+// The unit under the pivot, clear of the figures at the bottom of the scale.
+constexpr double UNIT_LABEL_BELOW = 40;
 
 void draw_metric_face(cairo_t* cr) {
     const DialScale scale = needle_scale(GAUGE, METRIC_NEEDLE);
@@ -29,7 +31,7 @@ void draw_metric_face(cairo_t* cr) {
     row_marks(cr, scale, 80, 750, major);
     figures(cr, scale, {80, 200, 300, 400, 500, 600, 700}, FIGURE_OUTER_RADIUS, figure_style);
     dots(cr, scale, {80, 200, 300, 400, 500, 600, 700}, DOT_RADIUS, 3.2);
-    text(cr, "km/h", {scale.pivot.x, scale.pivot.y + 50}, unit_style);
+    text(cr, "km/h", {scale.pivot.x, scale.pivot.y + UNIT_LABEL_BELOW}, unit_style);
 }
 
 void draw_british_face(cairo_t* cr) {
@@ -41,7 +43,7 @@ void draw_british_face(cairo_t* cr) {
     row_marks(cr, scale, 40, 400, major);
     figures(cr, scale, {40, 100, 150, 200, 250, 300, 350, 400}, FIGURE_OUTER_RADIUS, figure_style);
     dots(cr, scale, {40, 100, 150, 200, 250, 300, 350, 400}, DOT_RADIUS, 3.2);
-    text(cr, "knots", {scale.pivot.x, scale.pivot.y + 50}, unit_style);
+    text(cr, "knots", {scale.pivot.x, scale.pivot.y + UNIT_LABEL_BELOW}, unit_style);
 }
 
 void draw_needle(cairo_t* cr) {

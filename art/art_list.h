@@ -34,4 +34,6 @@
     X(starter_knob) \
     X(warning_lamps) \
     X(gear_lamps) \
+    X(radio_adf_ez6) \
+    X(radio_nav_e10k) \
     /* end of list */

@@ -9,6 +9,8 @@ set(KORVANE_SOURCES
     services/window_toggles.cpp
     radios/radio_xpdr_fug25a6.cpp
     radios/radio_com_sk10.cpp
+    radios/radio_adf_ez6.cpp
+    radios/radio_nav_e10k.cpp
     instruments/airspeed.cpp
     instruments/altimeter.cpp
     instruments/turn_coordinator.cpp

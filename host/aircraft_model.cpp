@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/com_transponder_model.h"
+#include "host/radio_receivers.h"
 
 namespace host {
 
@@ -123,6 +124,24 @@ const KeyEventRule kRules[] = {
     // Throttle_Quadrant: the throttle (token 558) and propeller-pitch (token 559) levers.
     {0x1011C, "THROTTLE_SET", [](Variables& v, uint32_t value) { set_lever(v, 558, value); }},
     {0x10183, "PROPELLER_SET", [](Variables& v, uint32_t value) { set_lever(v, 559, value); }},
+
+    // Radio_ADF_EZ6: the ADF frequency (tokens 16, 18; host/radio_receivers.h) and its
+    // identifier tone; the bearing (token 39) follows the station tuned.
+    {0x1039E, "ADF_FRACT_INC_CARRY", [](Variables& v, uint32_t) { step_adf_frequency(v, +1); }},
+    {0x1039D, "ADF_FRACT_DEC_CARRY", [](Variables& v, uint32_t) { step_adf_frequency(v, -1); }},
+    {0x103EE, "ADF_WHOLE_INC", [](Variables& v, uint32_t) { step_adf_frequency(v, +10); }},
+    {0x103EF, "ADF_WHOLE_DEC", [](Variables& v, uint32_t) { step_adf_frequency(v, -10); }},
+    {0x1024A, "ADF_SET_PACKED", [](Variables& v, uint32_t value) { set_adf_frequency_packed(v, value); }},
+    {0x1012C, "ADF_IDENT_OFF", [](Variables& v, uint32_t) { v.set_number(TOKEN_ADF_IDENT, 0.0); }},
+    {0x10131, "ADF_IDENT_ON", [](Variables& v, uint32_t) { v.set_number(TOKEN_ADF_IDENT, 1.0); }},
+    // Radio_NAV_E10K: the NAV1 frequency (token 24) and its identifier tone; the
+    // beam tokens (40, 41, 46, 48) follow the station tuned.
+    {0x1038E, "NAV1_FRACT_INC_CARRY", [](Variables& v, uint32_t) { step_nav1_fraction(v, +5); }},
+    {0x1038D, "NAV1_FRACT_DEC_CARRY", [](Variables& v, uint32_t) { step_nav1_fraction(v, -5); }},
+    {0x10069, "NAV1_WHOLE_INC", [](Variables& v, uint32_t) { step_nav1_whole(v, +1); }},
+    {0x10068, "NAV1_WHOLE_DEC", [](Variables& v, uint32_t) { step_nav1_whole(v, -1); }},
+    {0x10128, "NAV1_IDENT_OFF", [](Variables& v, uint32_t) { v.set_number(TOKEN_NAV1_IDENT, 0.0); }},
+    {0x1012D, "NAV1_IDENT_ON", [](Variables& v, uint32_t) { v.set_number(TOKEN_NAV1_IDENT, 1.0); }},
 };
 
 }  // namespace

@@ -194,6 +194,8 @@ int cmd_click(const CliOptions& o) {
     auto vars_before = h.vars().all();
     auto elements_before = g.elements;
     const host::Cockpit cockpit_before = h.model().cockpit();
+    std::vector<std::vector<host::ElementState>> others_before;
+    for (const auto& each : h.instances()) others_before.push_back(each->elements);
     uint32_t flags = o.right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE;
     host::ClickResult r;
     if (!o.drag_to.empty()) {
@@ -233,6 +235,27 @@ int cmd_click(const CliOptions& o) {
         if (element_json(elements_before[i], i).dump() != now.dump()) elements.push(now);
     }
     out.set("elements", elements);
+    // The other gauges that the click changed, such as an indicator following a
+    // radio through the host's variables.
+    Json others = Json::array();
+    for (size_t k = 0; k < h.instances().size(); ++k) {
+        const host::GaugeInstance& other = *h.instances()[k];
+        if (&other == &g) continue;
+        Json changed_elements = Json::array();
+        for (size_t i = 0; i < other.elements.size(); ++i) {
+            Json now = element_json(other.elements[i], i);
+            if (element_json(others_before[k][i], i).dump() != now.dump()) changed_elements.push(now);
+        }
+        if (changed_elements.dump() == "[]") continue;
+        Json entry = Json::object();
+        entry.set("gauge", Json(other.name()));
+        entry.set("elements", changed_elements);
+        others.push(entry);
+    }
+    out.set("other_gauges", others);
+    // The tooltip at the clicked point, as the pilot reads it after the click.
+    auto tip = h.tooltip(g, o.at->first, o.at->second);
+    out.set("tooltip", Json(tip.value_or("")));
     out.set("problems", problems_json(h));
     std::cout << out.dump() << '\n';
     return 0;

@@ -46,3 +46,5 @@ extern GAUGEHDR low_fuel_light_gauge;
 extern GAUGEHDR stall_warning_light_gauge;
 extern GAUGEHDR gear_lamps_gauge;
 extern GAUGEHDR flaps_light_gauge;
+extern GAUGEHDR radio_adf_ez6_gauge;
+extern GAUGEHDR radio_nav_e10k_gauge;

@@ -39,10 +39,10 @@ enum : uint32_t { KORVANE_MODULE_ID = 0x13, KORVANE_MODULE_VERSION = 0x900 };
     &throttle_toggle_gauge,                                                            \
     &compass_toggle_gauge,                                                             \
     &fuel_toggle_gauge,                                                                \
-    /* Radio_ADF_EZ6 */                                                                \
+    &radio_adf_ez6_gauge,                                                              \
     &radio_xpdr_gauge,                                                                 \
     &radio_com_gauge,                                                                  \
-    /* Radio_NAV_E10K */                                                               \
+    &radio_nav_e10k_gauge,                                                             \
     &directional_gyro_gauge,                                                           \
     &airspeed_gauge,                                                                   \
     &altimeter_gauge,                                                                  \

@@ -27,6 +27,7 @@ cruise=(
     --set 38=0x1200 --set 132=3 --set 167=3 --set 557=37800 --set 604=5400
     --set 23=0x2167 --set 848=0
     --set 331=0 --set 333=0 --set 334=0 --set 399=1 --set 400=1 --set 558=0.8 --set 559=0.7
+    --set 16=0x0520 --set 18=0 --set 24=0x1030
 )
 # A fast descending turn the other way: needles near their upper stops; the stall
 # warning sounding, flaps out, the right gear leg on its way down, one magneto.
@@ -38,6 +39,7 @@ dive=(
     --set 557=58500 --set 604=9330
     --set 23=0x3597 --set 38=0x7654 --set 848=1
     --set 67=1 --set 330=9000 --set 334=9000 --set 399=0 --set 400=1 --set 558=1 --set 559=1
+    --set 16=0x0234 --set 18=0x105 --set 24=0x1795
 )
 
 pictures=()

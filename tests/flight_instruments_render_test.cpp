@@ -1,5 +1,5 @@
-// The altimeters, the artificial horizon, the turn coordinator and the vertical
-// speed indicator as the host draws them, each at a telling state, against
+// The airspeed indicator, the altimeters, the artificial horizon, the turn
+// coordinator and the vertical speed indicator as the host draws them, each at a telling state, against
 // reference images in tests/reference/ (a missing image fails; UPDATE_REFERENCES=1
 // writes it — look at it before committing).
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ protected:
     void SetUp() override {
         host_.add_module_dir(MODULE_DIR);
         std::string error;
-        for (const char* name : {"Altimeter", "Altimeter_Small", "Artificial_Horizon", "Turn_Coordinator",
-                                 "Vertical_Speed"})
+        for (const char* name : {"Airspeed", "Altimeter", "Altimeter_Small", "Artificial_Horizon",
+                                 "Turn_Coordinator", "Vertical_Speed"})
             ASSERT_NE(host_.add_gauge("Korvane", name, host::GaugeLine{}, 0, &error), nullptr) << error;
         switch_ = units_helper::add_metric_switch(host_);
         ASSERT_NE(switch_, nullptr);
@@ -49,10 +49,20 @@ TEST_F(FlightInstrumentsRender, GaugesAreDrawnAtTheirFaceSize) {
         const char* gauge;
         host::PixelSize size;
     } cases[] = {
-        {"Altimeter", {300, 330}},        {"Altimeter_Small", {300, 100}}, {"Artificial_Horizon", {304, 304}},
-        {"Turn_Coordinator", {300, 300}}, {"Vertical_Speed", {300, 300}},
+        {"Airspeed", {300, 330}},           {"Altimeter", {300, 330}},        {"Altimeter_Small", {300, 100}},
+        {"Artificial_Horizon", {304, 304}}, {"Turn_Coordinator", {300, 300}}, {"Vertical_Speed", {300, 300}},
     };
     for (const auto& c : cases) EXPECT_EQ(renderer_.native_size(*host_.find_instance(c.gauge)), c.size) << c.gauge;
+}
+
+// The same 150 knots on both faces: about 277.7 km/h on the metric one, a third of
+// the way from 100 to 400; on the knots face halfway from 50 to 250.
+TEST_F(FlightInstrumentsRender, AirspeedMetricAt150Knots) {
+    expect_matches_reference(draw("Airspeed", false, {{61, 150}}), "korvane_airspeed_metric_150kt");
+}
+
+TEST_F(FlightInstrumentsRender, AirspeedBritishAt150Knots) {
+    expect_matches_reference(draw("Airspeed", true, {{61, 150}}), "korvane_airspeed_british_150kt");
 }
 
 // Metric: the pointer just short of a full turn, the drum at 0, the strip at 1013 mb.
@@ -73,6 +83,11 @@ TEST_F(FlightInstrumentsRender, AltimeterSmallReadsMetresAt3281Feet) {
     EXPECT_EQ(host_.find_instance("Altimeter_Small")->elements[1].text, " 1001");
 }
 
+TEST_F(FlightInstrumentsRender, AltimeterSmallReadsFeetAt12500Feet) {
+    expect_matches_reference(draw("Altimeter_Small", true, {{74, 12500}}), "korvane_altimeter_small_british_12500ft");
+    EXPECT_EQ(host_.find_instance("Altimeter_Small")->elements[1].text, "12500");
+}
+
 // Climbing right turn with the ball out, the warning flag up, the ring at Los.
 TEST_F(FlightInstrumentsRender, ArtificialHorizonPitchBankBallAndFlag) {
     host_.vars().set_unsigned(279, 1);
@@ -91,6 +106,13 @@ TEST_F(FlightInstrumentsRender, TurnCoordinatorHalfwayToTheRightStop) {
 TEST_F(FlightInstrumentsRender, VerticalSpeedMetricClimb) {
     expect_matches_reference(draw("Vertical_Speed", false, {{65, 1300.4799583846413}}),
                              "korvane_vertical_speed_metric_climb");
+}
+
+// British: a 3000 ft/min descent, the needle on the unfigured major mark between 2
+// and 4 of the lower half; the metric cover plate is not drawn.
+TEST_F(FlightInstrumentsRender, VerticalSpeedBritishDescent) {
+    expect_matches_reference(draw("Vertical_Speed", true, {{65, -3 * 1300.4799583846413}}),
+                             "korvane_vertical_speed_british_descent");
 }
 
 }  // namespace
