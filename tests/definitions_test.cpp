@@ -275,6 +275,38 @@ INSTANTIATE_TEST_SUITE_P(BothModules, GaugeDefinition, ::testing::ValuesIn(defs:
                              return name;
                          });
 
+// The module's gauge list as the host walks it: the 45 gauges in the order the
+// panel host lists them, then the null that ends the list.
+TEST(GaugeDefinitions, KorvaneListsItsGaugesInTheirOrder) {
+    const std::vector<std::string> expected = {
+        "Shut_Down",          "Registration",       "Kneeboard_Toggle",
+        "ATC_Toggle",         "Map_Toggle",         "Invisible_Toggle",
+        "Close_Subpanel",     "Radios_Toggle",      "Landing_View_Toggle",
+        "GPS_Toggle",         "Throttle_Toggle",    "Compass_Toggle",
+        "Fuel_Toggle",        "Radio_ADF_EZ6",      "Radio_XPDR_FUG25A6",
+        "Radio_COM_SK10",     "Radio_NAV_E10K",     "Directionnal_Gyro",
+        "Airspeed",           "Altimeter",          "Turn_Coordinator",
+        "Artificial_Horizon", "Vertical_Speed",     "Directionnal_Gyro_Small",
+        "Altimeter_Small",    "Manifold_Pressure",  "Tachometer",
+        "Fuel_Oil_Pressure",  "Fuel_Quantity",      "Magnetos_Switch",
+        "Oil_Temperature",    "Throttle_Quadrant",  "Propeller_Pitch",
+        "Oil_Coolant_Temp",   "Junghans_Timer",     "ADF_Indicator",
+        "Landing_Indicator",  "Gear_Lever",         "Metric_Switch",
+        "Starter_Knob",       "NAV_GPS_Switch",     "Low_Fuel_Light",
+        "Stall_Warning_Light", "Gear_Lamps",        "Flaps_Light",
+    };
+    host::LoadedModule* m = module("Korvane");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->linkage().module_id, 0x13u);
+    EXPECT_EQ(m->linkage().flags, 0u);
+    EXPECT_EQ(m->linkage().module_version, 0x900u);
+    std::vector<std::string> listed;
+    for (const GAUGEHDR* h : m->gauges()) listed.push_back(std::string(h->gauge_name));
+    EXPECT_EQ(listed, expected);
+    // The slot after the last gauge holds the null that ends the list.
+    EXPECT_EQ(linkage_gauges(&m->linkage())[expected.size()], nullptr);
+}
+
 // A gauge added to a module without its table fails here.
 TEST(GaugeDefinitions, EveryGaugeOfBothModulesHasATable) {
     for (const char* name : {"Korvane", "Sollwick"}) {
