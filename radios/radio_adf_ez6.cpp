@@ -4,8 +4,6 @@
 // host owns the frequency (tokens 16 and 18, packed decimal); the receiver
 // reads it at every update and changes it only by key events. The switch
 // images tell the host at every update whether the identifier tone is heard.
-#include <math.h>
-
 #include "module/gauge_builders.h"
 #include "module/gauges.h"
 #include "module/host_calls.h"
