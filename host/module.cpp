@@ -70,7 +70,11 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, const 
     m->path_ = path;
     // The loader reads whatever it is given: a directory, a pipe or a device
     // is refused first.
-    if (!check_input_file(path, InputKind::module, error)) return nullptr;
+    std::string why;
+    if (!check_input_file(path, InputKind::module, &why)) {
+        *error = "cannot load " + why;
+        return nullptr;
+    }
     m->library_ = open_library(path, error);
     if (m->library_ == nullptr) return nullptr;
     m->linkage_ = static_cast<LINKAGE_HEAD*>(find_export(m->library_, "Linkage"));
