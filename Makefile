@@ -5,10 +5,13 @@ BUILD      ?= build
 BUILD_I686 ?= build-i686
 BUILD_W64  ?= build-win64
 BUILD_REL  ?= build-release
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 300
 JOBS       ?= $(shell nproc)
 ART_DIR    := $(abspath $(BUILD))/modules
 
-.PHONY: all setup native win32 win64 dist test panel gallery bench clean
+.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz soak clean
 
 all: dist
 
@@ -49,5 +52,20 @@ bench: setup
 	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
 	$(BUILD_REL)/bin/render_bench
 
+# Every registered fuzz target under libFuzzer (clang, AddressSanitizer and
+# UBSan) for FUZZ_SECONDS each: executions and findings per target and in all.
+fuzz: setup
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Debug -DFUZZING=ON \
+	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz-targets
+	scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+# Every gauge of both modules driven at random for SOAK_SECONDS under the
+# sanitizers of the native build: frames, clicks and findings.
+soak: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD) -j $(JOBS) --target panel-soak
+	$(BUILD)/bin/panel-soak --seconds $(SOAK_SECONDS) --modules $(abspath $(BUILD))/modules
+
 clean:
-	rm -rf $(BUILD) $(BUILD_I686) $(BUILD_W64) $(BUILD_REL) dist out
+	rm -rf $(BUILD) $(BUILD_I686) $(BUILD_W64) $(BUILD_REL) $(BUILD_FUZZ) dist out

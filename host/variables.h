@@ -40,6 +40,7 @@ public:
     // The tokens read through get, number or unsigned_value so far (by the
     // gauges and the aircraft model), and forgetting them.
     bool was_read(uint32_t token) const { return read_.count(token) != 0; }
+    const std::set<uint32_t>& reads() const { return read_; }
     void forget_reads() { read_.clear(); }
 
 private:

@@ -7,6 +7,7 @@ packages=(
     libcairo2-dev libfontconfig-dev fonts-liberation2 libimagequant-dev
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
     wine64 python3 ccache
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
