@@ -1,5 +1,6 @@
 #include "host/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
