@@ -8,10 +8,12 @@ BUILD_I386 ?= build-i386
 BUILD_REL  ?= build-release
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
+TEST_FUZZ_SECONDS ?= 3
+SOAK_SECONDS ?= 300
 JOBS       ?= $(shell nproc)
 ART_DIR    := $(abspath $(BUILD))/modules
 
-.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz i386 clean
+.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz soak i386 clean
 
 all: dist
 
@@ -43,8 +45,11 @@ dist: win32
 	mkdir -p dist
 	cp $(BUILD_I686)/modules/*.gau dist/
 
+# ctest over the native build (which also drives the Windows and i386 builds),
+# then every fuzz target for a few seconds.
 test: dist win64 i386
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 panel: native
 	scripts/show-panel.sh $(BUILD)
@@ -59,12 +64,20 @@ bench: setup
 	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
 	$(BUILD_REL)/bin/render_bench
 
-# The parameter-text readers under libFuzzer, ASan and UBSan: FUZZ_SECONDS each.
-FUZZ_TARGETS := find_option option_names toggle_install plate_options
+# Every registered fuzz target under libFuzzer (clang, AddressSanitizer and
+# UBSan) for FUZZ_SECONDS each: executions and findings per target and in all.
 fuzz: setup
-	cmake -S tests/fuzz -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
-	cmake --build $(BUILD_FUZZ) -j $(JOBS)
-	for t in $(FUZZ_TARGETS); do tests/fuzz/run_fuzzer.sh $(BUILD_FUZZ) $$t $(FUZZ_SECONDS) || exit 1; done
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=Debug -DFUZZING=ON \
+	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz-targets
+	scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+# Every gauge of both modules driven at random for SOAK_SECONDS under the
+# sanitizers of the native build: frames, clicks and findings.
+soak: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD) -j $(JOBS) --target panel-soak
+	$(BUILD)/bin/panel-soak --seconds $(SOAK_SECONDS) --modules $(abspath $(BUILD))/modules
 
 clean:
 	rm -rf $(BUILD) $(BUILD_I686) $(BUILD_W64) $(BUILD_I386) $(BUILD_REL) $(BUILD_FUZZ) dist out

@@ -10,6 +10,8 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
+include(${CMAKE_SOURCE_DIR}/cmake/fuzz.cmake)
+
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 enable_testing()

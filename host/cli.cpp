@@ -9,7 +9,8 @@
 //   panel-host render  --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png
 //
 // Common options: --modules DIR (where modules named in the panel are found; the
-// panel's own directory and the build's module directory are searched too).
+// panel's own directory and the build's module directory are searched too),
+// --fail CALL[:N] (the stand-in platform's CALL fails, after N calls that succeed).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 
 #include "host/cli_options.h"
 #include "host/host.h"
+#include "host/input_file.h"
 #include "host/json.h"
 #if defined(HOST_HAS_STAND_IN)
 #include "platform/stand_in.h"
@@ -49,6 +51,8 @@ void add_default_module_dirs(host::Host& h, const CliOptions& o) {
     h.add_module_dir(DEFAULT_MODULE_DIR);
 }
 
+void warn(const std::string& text) { std::cerr << "panel-host: warning: " << host::printable(text) << '\n'; }
+
 // --set: tokens, and ATC_ID (over the panel's [Aircraft] atc_id).
 void apply_assignments(host::Host& h, const CliOptions& o) {
     for (const auto& a : o.assignments) {
@@ -56,6 +60,38 @@ void apply_assignments(host::Host& h, const CliOptions& o) {
             h.set_atc_id(a.value);
         else if (auto err = h.vars().set_from_text(a.token, a.value))
             throw CliError(*err);
+    }
+    h.vars().forget_reads();
+}
+
+// After the frames: a token set on the command line that nothing read is most
+// likely a typing error.
+void warn_unread_tokens(host::Host& h, const CliOptions& o) {
+    if (o.frames == 0) return;
+    for (const auto& a : o.assignments)
+        if (!a.atc_id && !h.vars().was_read(a.token))
+            warn("--set " + std::to_string(a.token) + "=" + a.value + ": no gauge and not the host's " +
+                 "aircraft model read token " + std::to_string(a.token));
+}
+
+// --fail CALL[:N]: the stand-in platform's call fails from the N+1st on.
+void apply_failures(const CliOptions& o) {
+    for (const host::FailOption& f : o.failures) {
+#if defined(HOST_HAS_STAND_IN)
+        std::string known;
+        bool found = false;
+        for (uint32_t c = 0; c < STAND_IN_CALL_KINDS; ++c) {
+            const char* name = stand_in_call_name(STAND_IN_CALL(c));
+            known += std::string(c == 0 ? "" : ", ") + name;
+            if (f.call == name) {
+                stand_in_fail(STAND_IN_CALL(c), f.after, UINT32_MAX, DSERR_NODRIVER);
+                found = true;
+            }
+        }
+        if (!found) throw CliError("--fail: unknown call '" + f.call + "' (one of " + known + ")");
+#else
+        throw CliError("--fail: this host calls the real platform (" + f.call + " cannot fail on demand)");
+#endif
     }
 }
 
@@ -68,6 +104,7 @@ void start_panel(host::Host& h, const CliOptions& o) {
     apply_assignments(h, o);
     h.install_all();
     for (int i = 0; i < o.frames; ++i) h.frame();
+    warn_unread_tokens(h, o);
 }
 
 host::GaugeInstance& chosen_gauge(host::Host& h, const CliOptions& o) {
@@ -168,10 +205,10 @@ int cmd_list(const CliOptions& o) {
     host::Host h;
     add_default_module_dirs(h, o);
     std::string error;
-    host::LoadedModule* m = h.load_module(o.positional[0], &error);
+    host::LoadedModule* m = h.load_module_file(o.positional[0], &error);
     if (m == nullptr) throw CliError(error);
     for (GAUGEHDR* g : m->gauges())
-        std::cout << (g->gauge_name ? g->gauge_name : "") << ' ' << g->size_x_mm << '\n';
+        std::cout << host::printable(g->gauge_name ? g->gauge_name : "") << ' ' << g->size_x_mm << '\n';
     return 0;
 }
 
@@ -270,7 +307,7 @@ int cmd_tooltip(const CliOptions& o) {
         std::cout << '\n';
         return 0;
     }
-    std::cout << *text << '\n';
+    std::cout << host::printable(*text) << '\n';
     return 0;
 }
 
@@ -300,6 +337,7 @@ int cmd_render(const CliOptions& o) {
             } else if (h.panel().windows.empty()) {
                 throw CliError("the panel has no windows");
             }
+            if (auto refused = renderer.over_budget(o.window)) throw host::PanelConfigError(*refused);
             own = renderer.panel_picture(o.window);
             picture = own.get();
         }
@@ -310,14 +348,17 @@ int cmd_render(const CliOptions& o) {
         add_default_module_dirs(h, o);
         apply_assignments(h, o);
         std::string error;
+        // The module is the user's own choice here: a path to its file is allowed.
+        host::LoadedModule* m = h.load_module_file(o.gauge.substr(0, bang), &error);
         host::GaugeInstance* g =
-            h.add_gauge(o.gauge.substr(0, bang), o.gauge.substr(bang + 1), host::GaugeLine{}, 0, &error);
+            m ? h.add_gauge(m->name(), o.gauge.substr(bang + 1), host::GaugeLine{}, 0, &error) : nullptr;
         if (g == nullptr) throw CliError(error);
         h.install_all();
         for (int i = 0; i < o.frames; ++i) h.frame();
+        warn_unread_tokens(h, o);
         picture = renderer.gauge_picture(*g);
     }
-    for (const std::string& p : h.problems()) std::cerr << "panel-host: problem: " << p << '\n';
+    for (const std::string& p : h.problems()) std::cerr << "panel-host: problem: " << host::printable(p) << '\n';
     std::string error;
     if (!host::write_png(picture, o.output, &error)) throw CliError(error);
     return 0;
@@ -345,12 +386,20 @@ int main(int argc, char** argv) {
         auto it = commands.find(argv[1]);
         if (it == commands.end()) throw CliError(std::string("unknown command '") + argv[1] + "'");
         CliOptions o = host::parse_cli_options(argc - 2, argv + 2);
+        apply_failures(o);
         return it->second(o);
     } catch (const CliError& e) {
-        std::cerr << "panel-host: " << e.what() << '\n';
+        std::cerr << "panel-host: " << host::printable(e.what()) << '\n';
         return 2;
     } catch (const host::PanelConfigError& e) {
-        std::cerr << "panel-host: " << e.what() << '\n';
+        std::cerr << "panel-host: " << host::printable(e.what()) << '\n';
         return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "panel-host: out of memory\n";
+        return 3;
+    } catch (const std::exception& e) {
+        // Nothing should arrive here; if something does, it is said, not an abort.
+        std::cerr << "panel-host: internal error: " << host::printable(e.what()) << '\n';
+        return 3;
     }
 }

@@ -1,20 +1,16 @@
 #include "host/cli_options.h"
 
-#include <cerrno>
-#include <cstdlib>
 
 namespace host {
 
 namespace {
 
 int parse_int(const std::string& text, const std::string& option, long lo, long hi) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || v < lo || v > hi)
-        throw CliError(option + " takes an integer from " + std::to_string(lo) + " to " +
-                       std::to_string(hi) + ", not '" + text + "'");
-    return int(v);
+    auto v = parse_whole_number(text, lo < 0);
+    if (!v || *v < lo || *v > hi)
+        throw CliError(option + " takes a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + " (decimal, or 0x hex), not '" + text + "'");
+    return int(*v);
 }
 
 std::pair<int, int> parse_point(const std::string& text, const std::string& option) {
@@ -57,6 +53,14 @@ CliOptions parse_cli_options(int argc, char** argv) {
             o.night = true;
         } else if (a == "--window") {
             o.window = parse_int(value(), a, 0, 1000000);
+        } else if (a == "--fail") {
+            std::string v = value();
+            auto colon = v.find(':');
+            FailOption f;
+            f.call = v.substr(0, colon);
+            if (colon != std::string::npos)
+                f.after = uint32_t(parse_int(v.substr(colon + 1), "--fail CALL:N", 0, 1000000000));
+            o.failures.push_back(f);
         } else if (a == "-o" || a == "--output") {
             o.output = value();
         } else if (a.rfind("--", 0) == 0) {

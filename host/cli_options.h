@@ -1,6 +1,7 @@
 // Command-line options of panel-host.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// --fail CALL[:N]: the stand-in platform's CALL fails, every time or after N
+// calls that succeed.
+struct FailOption {
+    std::string call;
+    uint32_t after = 0;
+};
+
 struct CliOptions {
     std::string panel;
     std::vector<std::string> module_dirs;
@@ -28,6 +36,7 @@ struct CliOptions {
     bool night = false;
     std::optional<int> window;
     std::string output;
+    std::vector<FailOption> failures;
     std::vector<std::string> positional;
 };
 

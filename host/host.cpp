@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/input_file.h"
 #include "host/legacy_gauges.h"
 #include "host/module_call.h"
 #include "module/host_values.h"
@@ -78,35 +79,62 @@ void Host::unimplemented(size_t offset) {
 
 // ---- modules and instances -------------------------------------------------------------
 
-LoadedModule* Host::load_module(const std::string& name_or_path, std::string* error) {
+bool is_plain_module_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '.' || c == ':') return false;
+    return true;
+}
+
+LoadedModule* Host::load_module(const std::string& name, std::string* error) {
     for (auto& m : modules_)
-        if (m->name() == name_or_path || m->path() == name_or_path) return m.get();
-    std::string path, name = name_or_path;
-    auto slash = name_or_path.find_last_of("/\\");
-    bool is_path = slash != std::string::npos || name_or_path.find('.') != std::string::npos;
-    if (is_path) {
-        path = name_or_path;
-        name = name_or_path.substr(slash == std::string::npos ? 0 : slash + 1);
-        auto dot = name.rfind('.');
-        if (dot != std::string::npos) name = name.substr(0, dot);
-        for (auto& m : modules_)
-            if (m->name() == name) return m.get();
-    } else {
-        for (const std::string& dir : module_dirs_) {
-            std::string candidate = dir + "/" + module_file_name(name);
-            if (read_file(candidate)) {
-                path = candidate;
-                break;
-            }
-        }
-        if (path.empty()) {
-            *error = "module '" + name + "' not found (looked for " + module_file_name(name) +
-                     " in " + std::to_string(module_dirs_.size()) + " module directories)";
+        if (m->name() == name) return m.get();
+    // A name from a panel file is looked up in the module directories and
+    // nowhere else: never a path, never the system's library search.
+    if (!is_plain_module_name(name)) {
+        *error = "module name '" + name + "' is not a plain name (no directory, no extension)";
+        return nullptr;
+    }
+    std::string path, why;
+    for (const std::string& dir : module_dirs_) {
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + module_file_name(name);
+        if (!input_exists(candidate)) continue;
+        // A file that is there but cannot be a module is said, not passed over.
+        if (!check_input_file(candidate, InputKind::module, &why)) {
+            *error = "module '" + name + "': " + why;
             return nullptr;
         }
+        path = candidate;
+        break;
     }
+    if (path.empty()) {
+        *error = "module '" + name + "' not found (looked for " + module_file_name(name) + " in " +
+                 std::to_string(module_dirs_.size()) + " module directories)";
+        return nullptr;
+    }
+    return load_module_at(path, name, error);
+}
+
+LoadedModule* Host::load_module_file(const std::string& name_or_path, std::string* error) {
+    auto slash = name_or_path.find_last_of("/\\");
+    bool is_path = slash != std::string::npos || name_or_path.find('.') != std::string::npos;
+    if (!is_path) return load_module(name_or_path, error);
+    for (auto& m : modules_)
+        if (m->path() == name_or_path) return m.get();
+    std::string name = name_or_path.substr(slash == std::string::npos ? 0 : slash + 1);
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos) name = name.substr(0, dot);
+    for (auto& m : modules_)
+        if (m->name() == name) return m.get();
+    // Loaded as the user gave it: a path without a directory is in the current one.
+    return load_module_at(slash == std::string::npos ? "./" + name_or_path : name_or_path, name, error);
+}
+
+LoadedModule* Host::load_module_at(const std::string& path, const std::string& name,
+                                   std::string* error) {
     auto m = LoadedModule::load(path, name, &table_, error);
     if (!m) return nullptr;
+    for (const std::string& p : m->problems()) report(p);
     modules_.push_back(std::move(m));
     return modules_.back().get();
 }

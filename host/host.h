@@ -62,9 +62,13 @@ public:
 
     // Directories searched for modules named in panel configurations.
     void add_module_dir(const std::string& dir) { module_dirs_.push_back(dir); }
-    // Loads a module by path or by name (searched in the module directories);
-    // a module already loaded is returned again.
-    LoadedModule* load_module(const std::string& name_or_path, std::string* error);
+    // Loads a module by its name (as panel files give it), looked for only in
+    // the module directories; a name with a directory or an extension is refused.
+    // A module already loaded is returned again.
+    LoadedModule* load_module(const std::string& name, std::string* error);
+    // The same for a module the user names on the command line, which may also
+    // be a path to the module's file.
+    LoadedModule* load_module_file(const std::string& name_or_path, std::string* error);
 
     // Registers a module linked into this program (tests) under `name`.
     LoadedModule* attach_module(const std::string& name, LINKAGE_HEAD* linkage,
@@ -137,6 +141,7 @@ public:
     PANELS& table() { return table_; }
 
 private:
+    LoadedModule* load_module_at(const std::string& path, const std::string& name, std::string* error);
     void call_service(GaugeInstance& gauge, uint32_t service, uintptr_t extra);
     void call_mouse_function(GaugeInstance& gauge, const MouseArea& area, int x, int y,
                              uint32_t mouse_flags);
@@ -161,6 +166,9 @@ private:
     GaugeInstance* calling_ = nullptr;
     bool connected_ = false;
 };
+
+// A module name as panel files give it: no directory, no extension.
+bool is_plain_module_name(const std::string& name);
 
 // A host problem as "Gauge: element N (kind, bitmap id): message".
 std::string element_label(const GaugeInstance& gauge, size_t index);

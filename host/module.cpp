@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "host/input_file.h"
 #include "host/module_call.h"
 
 #if defined(HOST_HAS_STAND_IN)
@@ -76,6 +77,13 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, const 
     std::unique_ptr<LoadedModule> m(new LoadedModule());
     m->name_ = name;
     m->path_ = path;
+    // The loader reads whatever it is given: a directory, a pipe or a device
+    // is refused first.
+    std::string why;
+    if (!check_input_file(path, InputKind::module, &why)) {
+        *error = "cannot load " + why;
+        return nullptr;
+    }
     m->library_ = open_library(path, error);
     if (m->library_ == nullptr) return nullptr;
     m->linkage_ = static_cast<LINKAGE_HEAD*>(find_export(m->library_, "Linkage"));
@@ -93,12 +101,19 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, const 
     if (pe_image) {
         // A Windows module carries its resources in its own resource section.
         std::string pe_error;
-        if (auto set = read_pe_resource_set(path, &pe_error)) resources = std::move(*set);
+        if (auto set = read_pe_resource_set(path, &pe_error))
+            resources = std::move(*set);
+        else
+            m->problems_.push_back(path + ": resources: " + pe_error);
     } else {
         // Native modules carry their resources beside them, in Name.rc and its files.
-        std::string rc_error;
-        if (auto set = read_resource_script(replace_extension(path, ".rc"), &rc_error))
+        // A module without a script has no resources; a script that is there but
+        // cannot be read is a problem.
+        std::string rc_error, rc = replace_extension(path, ".rc");
+        if (auto set = read_resource_script(rc, &rc_error, &m->problems_))
             resources = std::move(*set);
+        else if (input_exists(rc))
+            m->problems_.push_back(rc_error);
     }
     if (!m->start(table, std::move(resources), error)) return nullptr;
     return m;

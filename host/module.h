@@ -36,6 +36,9 @@ public:
     // The value handed to gauges at install as the module's resource handle.
     uintptr_t resource_handle() const { return resource_handle_; }
     const ResourceSet& resources() const { return resources_; }
+    // What was wrong with its resources (lines of its resource script left out,
+    // a resource section that could not be read).
+    const std::vector<std::string>& problems() const { return problems_; }
 
 private:
     LoadedModule() = default;
@@ -48,6 +51,7 @@ private:
     std::vector<GAUGEHDR*> gauges_;
     uintptr_t resource_handle_ = 0;
     ResourceSet resources_;
+    std::vector<std::string> problems_;
     bool initialised_ = false;
 };
 

@@ -4,9 +4,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <map>
+#include <set>
 #include <sstream>
+
+#include "host/input_file.h"
 
 namespace host {
 
@@ -105,6 +106,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
     PanelWindow* window = nullptr;
     bool in_other_section = false;
     bool in_aircraft = false;
+    std::set<int> numbers;  // of the windows so far
     while (std::getline(in, raw)) {
         ++line;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -119,8 +121,8 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
             if (section.rfind("window", 0) == 0 && section != "window titles") {
                 auto n = parse_int(section.substr(6));
                 if (!n || *n < 0) fail(path, line, "bad window section '" + s + "'");
-                for (const PanelWindow& w : config.windows)
-                    if (w.number == *n) fail(path, line, "window " + std::to_string(*n) + " defined twice");
+                if (!numbers.insert(*n).second)
+                    fail(path, line, "window " + std::to_string(*n) + " defined twice");
                 config.windows.push_back(PanelWindow{});
                 window = &config.windows.back();
                 window->number = *n;
@@ -173,11 +175,10 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
 }
 
 PanelConfig read_panel_config(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw PanelConfigError("cannot read panel configuration " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse_panel_config(ss.str(), path);
+    std::string error;
+    auto text = read_input_text(path, InputKind::panel, &error);
+    if (!text) throw PanelConfigError("cannot read panel configuration " + error);
+    return parse_panel_config(*text, path);
 }
 
 }  // namespace host

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+
+#include "host/input_file.h"
 
 namespace host {
 
@@ -21,6 +21,9 @@ constexpr size_t DATA_ENTRY_SIZE = 16;
 // More entries than any module carries; stops a directory whose entries point
 // back at shared subdirectories from multiplying without end.
 constexpr size_t MAX_ENTRIES_VISITED = 1u << 16;
+// Entries may share one data block, so the bytes handed out are limited on
+// their own: far above what a module carries, far below what hurts.
+constexpr uint64_t MAX_TOTAL_BYTES = uint64_t(256) << 20;
 
 struct Bytes {
     std::span<const uint8_t> data;
@@ -47,6 +50,7 @@ struct Reader {
     std::vector<Section> sections;
     Bytes tree;  // the resource section from the directory root on
     size_t visited = 0;
+    uint64_t handed_out = 0;
     std::string error;
 
     // The section whose raw data holds `size` bytes at `rva`, or null.
@@ -141,6 +145,10 @@ struct Reader {
         uint32_t size = tree.u32(offset + 4);
         std::optional<size_t> at = file_offset(rva, size);
         if (!at) return fail("resource data lies outside the file");
+        handed_out += size;
+        if (handed_out > MAX_TOTAL_BYTES)
+            return fail("resources hold more than " + std::to_string(MAX_TOTAL_BYTES >> 20) +
+                        " MiB in all");
         PeResource r;
         r.type_id = type.number;
         r.type = type.name.empty() ? type_name(type.number) : type.name;
@@ -174,7 +182,7 @@ struct Reader {
 
 std::optional<std::vector<PeResource>> read_pe_resources(std::span<const uint8_t> data,
                                                          std::string* error) {
-    Reader r{Bytes{data}, {}, {}, 0, {}};
+    Reader r{Bytes{data}, {}, {}, 0, 0, {}};
     auto failed = [&](const std::string& why) -> std::optional<std::vector<PeResource>> {
         if (error) *error = why;
         return std::nullopt;
@@ -231,13 +239,13 @@ std::optional<std::vector<PeResource>> read_pe_resources(std::span<const uint8_t
 
 std::optional<std::vector<PeResource>> read_pe_resources_file(const std::string& path,
                                                               std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
+    std::string why;
+    auto bytes = read_input_file(path, InputKind::pe_file, &why);
+    if (!bytes) {
+        if (error) *error = "cannot read " + why;
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    return read_pe_resources(bytes, error);
+    return read_pe_resources(*bytes, error);
 }
 
 const PeResource* find_pe_resource(const std::vector<PeResource>& resources,

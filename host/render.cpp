@@ -625,9 +625,8 @@ void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize siz
         if (it == window_backgrounds_.end()) {
             Surface picture;
             std::string why;
-            auto bytes = read_file(path);
+            auto bytes = read_input_file(path, InputKind::bitmap, &why);
             auto bm = bytes ? decode_bmp_file(*bytes, &why) : std::nullopt;
-            if (!bytes) why = "cannot read the file";
             if (bm) {
                 picture = make_surface(CAIRO_FORMAT_RGB24, bm->width, bm->height);
                 cairo_surface_flush(picture.get());
@@ -639,8 +638,9 @@ void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize siz
                             0xFF000000u | apply_tone(bm->at(x, y), tone);
                 cairo_surface_mark_dirty(picture.get());
             } else {
+                // The reader's message names the file already.
                 report_once(host_.panel().path + ":" + std::to_string(window.line) +
-                            ": window background " + path + ": " + why);
+                            ": window background " + (bytes ? path + ": " : std::string()) + why);
             }
             it = window_backgrounds_.emplace(key, std::move(picture)).first;
         }
@@ -698,7 +698,53 @@ cairo_surface_t* Renderer::panel_picture_of(GaugeInstance& gauge) {
     return c.scaled.get();
 }
 
+bool Renderer::window_shown(const PanelWindow& w) const {
+    auto vis = w.ident >= 0 ? host_.window_visible().find(w.ident) : host_.window_visible().end();
+    return vis != host_.window_visible().end() ? vis->second : w.visible;
+}
+
+uint64_t Renderer::panel_memory(std::optional<int> window_number) {
+    auto bytes = [](PixelSize s) { return uint64_t(s.width) * uint64_t(s.height) * 4; };
+    uint64_t total = 0;
+    int left = 0, top = 0, right = 1, bottom = 1;
+    std::set<std::string> backgrounds;
+    for (const PanelWindow& w : host_.panel().windows) {
+        if (window_number ? w.number != *window_number : !window_shown(w)) continue;
+        PixelSize size = window_size(w);
+        total += bytes(size);
+        // A background is counted at the window's size (its file is limited
+        // to a bitmap's largest size on its own).
+        if (!w.background_file.empty() && backgrounds.insert(w.background_file).second)
+            total += bytes(size);
+        left = std::min(left, w.position_x);
+        top = std::min(top, w.position_y);
+        right = std::max(right, w.position_x + size.width);
+        bottom = std::max(bottom, w.position_y + size.height);
+        for (const auto& g : host_.instances()) {
+            if (g->window != w.number) continue;
+            PixelSize native = native_size(*g), shown = panel_size(*g);
+            total += bytes(native);
+            // The scaled copy, and the halved copies on the way to it.
+            if (!(shown == native)) total += bytes(shown) + bytes(native) / 3;
+        }
+    }
+    if (!window_number) total += bytes({clamp_side(right - left), clamp_side(bottom - top)});
+    return total;
+}
+
+std::optional<std::string> Renderer::over_budget(std::optional<int> window_number) {
+    uint64_t need = panel_memory(window_number);
+    if (need <= kPanelMemoryBudget) return std::nullopt;
+    return host_.panel().path + ": the panel's pictures would take " + std::to_string(need >> 20) +
+           " MiB, more than the " + std::to_string(kPanelMemoryBudget >> 20) +
+           " MiB a panel may take (fewer or smaller windows and gauges)";
+}
+
 Surface Renderer::window_picture(int window_number) {
+    if (auto refused = over_budget(window_number)) {
+        report_once(*refused);
+        return nullptr;
+    }
     for (const PanelWindow& w : host_.panel().windows) {
         if (w.number != window_number) continue;
         PixelSize size = window_size(w);
@@ -713,6 +759,10 @@ Surface Renderer::window_picture(int window_number) {
 
 Surface Renderer::panel_picture(std::optional<int> window_number) {
     if (window_number) return window_picture(*window_number);
+    if (auto refused = over_budget()) {
+        report_once(*refused);
+        return nullptr;
+    }
     struct Placed {
         const PanelWindow* window;
         PixelSize size;
@@ -720,9 +770,7 @@ Surface Renderer::panel_picture(std::optional<int> window_number) {
     std::vector<Placed> shown;
     int left = 0, top = 0, right = 1, bottom = 1;
     for (const PanelWindow& w : host_.panel().windows) {
-        auto vis = w.ident >= 0 ? host_.window_visible().find(w.ident) : host_.window_visible().end();
-        bool visible = vis != host_.window_visible().end() ? vis->second : w.visible;
-        if (!visible) continue;
+        if (!window_shown(w)) continue;
         PixelSize size = window_size(w);
         shown.push_back({&w, size});
         left = std::min(left, w.position_x);

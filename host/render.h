@@ -36,6 +36,11 @@ struct PixelSize {
 // of the panel has this many pixels per millimetre.
 inline constexpr double kPixelsPerMm = 1.0;
 
+// The most memory the pictures of one panel may take: every window's picture
+// and background, every gauge's picture at its native and at its panel size, and
+// the whole panel's picture. A panel above it is refused before anything is drawn.
+inline constexpr uint64_t kPanelMemoryBudget = uint64_t(512) << 20;
+
 class Renderer {
 public:
     explicit Renderer(Host& host);
@@ -67,8 +72,14 @@ public:
     // every gauge that the panel places in it.
     Surface window_picture(int window_number);
     // Every visible window at its position, later windows in front; or the one
-    // window asked for.
+    // window asked for. Null, and a problem reported, when the panel's pictures
+    // would take more than kPanelMemoryBudget.
     Surface panel_picture(std::optional<int> window_number = std::nullopt);
+
+    // The bytes the pictures of panel_picture(window_number) take at most; and
+    // the message that refuses it, when that is over the budget.
+    uint64_t panel_memory(std::optional<int> window_number = std::nullopt);
+    std::optional<std::string> over_budget(std::optional<int> window_number = std::nullopt);
 
     // Pictures redrawn since the renderer was made (for tests of the caching).
     uint64_t gauges_drawn() const { return gauges_drawn_; }
@@ -98,6 +109,7 @@ private:
     void draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size);
     cairo_surface_t* panel_picture_of(GaugeInstance& gauge);
     PixelSize window_size(const PanelWindow& window);
+    bool window_shown(const PanelWindow& window) const;
     void report_once(const std::string& problem);
 
     Host& host_;

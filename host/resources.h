@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "host/input_file.h"
 
 namespace host {
 
@@ -34,13 +37,24 @@ private:
 // Reads a resource script (`<id> BITMAP "file"`, `<id> WAVE "file"`, `LANGUAGE`
 // lines) and the files it names, relative to the script's directory. Bitmap
 // files lose their 14-byte file header, as a resource compiler stores them.
-std::optional<ResourceSet> read_resource_script(const std::string& path, std::string* error);
+// Nothing only when the script itself cannot be read; a line that is malformed
+// or names a file that cannot be read is left out and listed in `*problems`
+// ("Korvane.rc:12: ..."), the other lines are kept.
+std::optional<ResourceSet> read_resource_script(const std::string& path, std::string* error,
+                                                std::vector<std::string>* problems = nullptr);
+
+// The same from the script's text; `read` reads the files its lines name.
+using ResourceFileReader = std::function<std::optional<std::vector<uint8_t>>(
+    const std::string& path, InputKind kind, std::string* error)>;
+ResourceSet parse_resource_script(const std::string& text, const std::string& path,
+                                  const ResourceFileReader& read, std::vector<std::string>* problems);
 
 // Reads the resource section of a Windows module file (.gau, .dll): the
 // numbered resources by type name ("BITMAP", "WAVE", ...) and id, as the host
 // finds them in a loaded module. Named resources are left out.
 std::optional<ResourceSet> read_pe_resource_set(const std::string& path, std::string* error);
 
+// A whole file of at most a module's size limit (host/input_file.h), or nothing.
 std::optional<std::vector<uint8_t>> read_file(const std::string& path);
 
 }  // namespace host

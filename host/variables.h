@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "module/gauge_model.h"
@@ -28,15 +29,29 @@ public:
 
     void set_number(uint32_t token, double value);
     void set_unsigned(uint32_t token, uint32_t value);
-    // Sets a token from text: integer tokens take decimal or 0x-hex, others a double.
-    // Returns an error message for malformed text.
+    // Sets a token from text: integer tokens take decimal or 0x hex (a leading
+    // zero is still decimal) from 0 to 4294967295; others a decimal number
+    // within a double's range, or nan, inf, -inf. Returns an error message for
+    // malformed or out-of-range text.
     std::optional<std::string> set_from_text(uint32_t token, const std::string& text);
 
     const std::map<uint32_t, VAR_VALUE>& all() const { return values_; }
 
+    // The tokens read through get, number or unsigned_value so far (by the
+    // gauges and the aircraft model), and forgetting them.
+    bool was_read(uint32_t token) const { return read_.count(token) != 0; }
+    const std::set<uint32_t>& reads() const { return read_; }
+    void forget_reads() { read_.clear(); }
+
 private:
     std::map<uint32_t, VAR_VALUE> values_;
+    mutable std::set<uint32_t> read_;
 };
+
+// A whole number as the command line takes it: decimal digits, or 0x and hex
+// digits, with a minus sign in front when `negative_allowed`; nothing for any
+// other text or a value past 64 bits.
+std::optional<int64_t> parse_whole_number(const std::string& text, bool negative_allowed);
 
 // Parses "TOKEN=VALUE" as given on the command line.
 // "ATC_ID=TEXT" sets the host's aircraft identifier instead of a token.

@@ -46,8 +46,17 @@ enum STAND_IN_CALL : uint32_t {
     STAND_IN_BUFFER_SET_POSITION,     // IDirectSoundBuffer::SetCurrentPosition
     STAND_IN_BUFFER_PLAY,
     STAND_IN_BUFFER_RELEASE,
+    STAND_IN_FIND_WINDOW,             // FindWindowA finds nothing
+    STAND_IN_MODULE_FILE_NAME,        // GetModuleFileNameA returns 0
+    STAND_IN_SIZEOF_RESOURCE,         // SizeofResource returns 0
+    STAND_IN_GLOBAL_FREE,             // GlobalFree frees nothing and hands the block back
+    STAND_IN_MMIO_CLOSE,              // mmioClose closes the file and reports a write error
     STAND_IN_CALL_KINDS
 };
+
+// The call's name in lower case with dashes ("sound-create", "buffer-release"),
+// as panel-host --fail takes it; null past the last kind.
+PLATFORM_API const char* stand_in_call_name(STAND_IN_CALL call);
 
 // After `skip` more calls of `call` succeed, the next `count` fail (UINT32_MAX:
 // all of them). DirectSound calls then return `result`; the other calls fail

@@ -60,6 +60,8 @@ MMRESULT WINAPI mmioClose(HMMIO handle, UINT) {
     if (f == nullptr) return MMIOERR_INVALIDFILE;
     open_files.erase(f);
     delete f;
+    // The handle is gone either way; a failing close reports a lost write.
+    if (stand_in::failing(STAND_IN_MMIO_CLOSE)) return MMIOERR_CANNOTWRITE;
     return MMSYSERR_NOERROR;
 }
 

@@ -82,6 +82,17 @@ void reset_failures() {
 
 extern "C" {
 
+const char* stand_in_call_name(STAND_IN_CALL call) {
+    static const char* const names[STAND_IN_CALL_KINDS] = {
+        "find-resource", "load-resource", "lock-resource", "global-alloc", "mmio-open",
+        "mmio-descend", "mmio-read", "mmio-ascend", "sound-create", "sound-cooperative-level",
+        "sound-create-buffer", "sound-release", "buffer-lock", "buffer-unlock",
+        "buffer-set-position", "buffer-play", "buffer-release", "find-window",
+        "module-file-name", "sizeof-resource", "global-free", "mmio-close",
+    };
+    return call < STAND_IN_CALL_KINDS ? names[call] : nullptr;
+}
+
 void stand_in_fail(STAND_IN_CALL call, uint32_t skip, uint32_t count, HRESULT result) {
     if (call >= STAND_IN_CALL_KINDS) return;
     failures[call] = Failure{skip, count, result};
@@ -96,6 +107,7 @@ void stand_in_set_executable_path(const char* path) {
 
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size) {
     if (path == nullptr || size == 0) return 0;
+    if (stand_in::failing(STAND_IN_MODULE_FILE_NAME)) return 0;
     std::string full;
     if (module != nullptr) {
         path[0] = '\0';
@@ -151,6 +163,7 @@ HWND stand_in_add_window(const char* class_name) {
 void stand_in_clear_windows(void) { windows.clear(); }
 
 HWND WINAPI FindWindowA(LPCSTR class_name, LPCSTR window_name) {
+    if (stand_in::failing(STAND_IN_FIND_WINDOW)) return nullptr;
     if (class_name == nullptr || IS_INTRESOURCE(class_name)) return nullptr;
     if (window_name != nullptr) return nullptr;  // the stand-in's windows have no titles
     std::string wanted = upper(class_name);
@@ -205,6 +218,7 @@ LPVOID WINAPI LockResource(HGLOBAL resource) {
 }
 
 DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource) {
+    if (stand_in::failing(STAND_IN_SIZEOF_RESOURCE)) return 0;
     auto* r = reinterpret_cast<Resource*>(resource);
     if (r == nullptr || r->module != module) return 0;
     return static_cast<DWORD>(r->bytes.size());
@@ -225,6 +239,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, size_t bytes) {
 
 HGLOBAL WINAPI GlobalFree(HGLOBAL block) {
     if (block == nullptr) return nullptr;
+    if (stand_in::failing(STAND_IN_GLOBAL_FREE)) return block;
     if (blocks.erase(block) == 0) {
         ++bad_frees;
         return block;  // Windows hands back a handle it cannot free

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "host/panel_config.h"
 
 namespace {
@@ -77,6 +79,22 @@ TEST(PanelConfig, OtherSectionsAndWindowsWithoutGaugesAreFine) {
     ASSERT_EQ(cfg.windows.size(), 1u);
     EXPECT_EQ(cfg.windows[0].number, 3);
     EXPECT_TRUE(cfg.windows[0].gauges.empty());
+}
+
+TEST(PanelConfig, ManyWindowsAreReadInLinearTime) {
+    // 100 000 windows and one of them again at the end: checking each new
+    // number against all earlier ones took minutes, a set of them well under a second.
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "[Window" + std::to_string(i) + "]\n";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(parse_panel_config(text, "many.cfg").windows.size(), 100000u);
+    try {
+        parse_panel_config(text + "[Window99999]\n", "many.cfg");
+        ADD_FAILURE() << "a window defined twice was accepted";
+    } catch (const PanelConfigError& e) {
+        EXPECT_STREQ(e.what(), "many.cfg:100001: window 99999 defined twice");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(PanelConfig, MissingFileIsAClearError) {

@@ -183,6 +183,38 @@ TEST(PeResources, DamagedHeadersAndDirectoriesAreRefusedWithAReason) {
     }
 }
 
+TEST(PeResources, EntriesSharingOneDataBlockAreLimitedInBytes) {
+    // 40 000 languages of one bitmap, every one pointing at the same 8 KiB: a
+    // file of some 330 KB that would hand out 320 MB.
+    constexpr size_t kEntries = 40000, kBlock = 8192;
+    constexpr size_t RAW = 0x200, ROOT = 0, NAMES = 24, LANGS = 48;
+    const size_t data_entry = LANGS + 16 + kEntries * 8, block = data_entry + 16, end = block + kBlock;
+    TinyPe pe(false);
+    pe.bytes.assign(RAW + end, 0);
+    TinyPe header(false);
+    std::copy(header.bytes.begin(), header.bytes.begin() + RAW, pe.bytes.begin());
+    put32(pe.bytes, pe.resource_directory_entry() + 4, uint32_t(end));
+    size_t s = pe.sections_at();
+    put32(pe.bytes, s + 8, uint32_t(end));
+    put32(pe.bytes, s + 16, uint32_t(end));
+    pe.directory(ROOT, 0, 1);
+    pe.entry(ROOT, 0, host::PE_RT_BITMAP, 0x80000000u | NAMES);
+    pe.directory(NAMES, 0, 1);
+    pe.entry(NAMES, 0, 300, 0x80000000u | LANGS);
+    pe.directory(LANGS, 0, uint16_t(kEntries));
+    for (size_t i = 0; i < kEntries; ++i) pe.entry(LANGS, i, uint32_t(i), uint32_t(data_entry));
+    put32(pe.bytes, RAW + data_entry, uint32_t(TinyPe::VA + block));
+    put32(pe.bytes, RAW + data_entry + 4, uint32_t(kBlock));
+    std::string error;
+    EXPECT_FALSE(host::read_pe_resources(pe.bytes, &error));
+    EXPECT_EQ(error, "resources hold more than 256 MiB in all");
+    // The same block under a few hundred languages is read as it always was.
+    pe.directory(LANGS, 0, 300);
+    auto list = host::read_pe_resources(pe.bytes, &error);
+    ASSERT_TRUE(list) << error;
+    EXPECT_EQ(list->size(), 300u);
+}
+
 TEST(PeResources, MissingFileIsAnError) {
     std::string error;
     EXPECT_FALSE(host::read_pe_resources_file("/nonexistent/Korvane.gau", &error));
