@@ -11,5 +11,7 @@ function(korvane_host_only_tests out_names)
         string(REGEX REPLACE "add_panel_test\\(([A-Za-z0-9_]+) .*" "\\1" name "${call}")
         list(APPEND names ${name})
     endforeach()
+    # It drives the panel-host program, which only the native build has.
+    list(REMOVE_ITEM names hostile_input_test)
     set(${out_names} ${names} PARENT_SCOPE)
 endfunction()
