@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,13 +26,28 @@ namespace {
 using defs::GaugeRows;
 using defs::Kind;
 
-// Both modules loaded once, as the host loads them.
+// Both modules loaded once, as the host loads them, and unloaded when the tests
+// end rather than at exit, while everything the unloading calls is still there.
+class LoadedModules : public ::testing::Environment {
+public:
+    void TearDown() override { host_.reset(); }
+    host::Host& host() {
+        if (!host_) {
+            host_ = std::make_unique<host::Host>();
+            host_->add_module_dir(MODULE_DIR);
+        }
+        return *host_;
+    }
+
+private:
+    std::unique_ptr<host::Host> host_;
+};
+LoadedModules* const loaded_modules =
+    static_cast<LoadedModules*>(::testing::AddGlobalTestEnvironment(new LoadedModules));
+
 host::LoadedModule* module(const std::string& name) {
-    static host::Host h;
-    static const bool searched = (h.add_module_dir(MODULE_DIR), true);
-    (void)searched;
     std::string error;
-    host::LoadedModule* m = h.load_module(name, &error);
+    host::LoadedModule* m = loaded_modules->host().load_module(name, &error);
     EXPECT_NE(m, nullptr) << error;
     return m;
 }
