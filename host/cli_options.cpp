@@ -53,6 +53,8 @@ CliOptions parse_cli_options(int argc, char** argv) {
             o.drag_to.push_back(parse_point(value(), a));
         } else if (a == "--right") {
             o.right = true;
+        } else if (a == "--json") {
+            o.json = true;
         } else if (a == "--night") {
             o.night = true;
         } else if (a == "--window") {

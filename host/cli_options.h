@@ -26,6 +26,7 @@ struct CliOptions {
     bool right = false;
     std::vector<std::pair<int, int>> drag_to;  // click: drag steps after the press, in order
     bool night = false;
+    bool json = false;  // list: a JSON array
     std::optional<int> window;
     std::string output;
     std::vector<std::string> positional;

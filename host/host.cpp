@@ -161,6 +161,25 @@ GaugeInstance* Host::find_instance(const std::string& gauge_name, size_t nth) {
     return nullptr;
 }
 
+size_t Host::instance_count(const std::string& gauge_name) const {
+    size_t n = 0;
+    for (const auto& g : instances_) n += g->name() == gauge_name ? 1 : 0;
+    return n;
+}
+
+size_t Host::instance_index(const GaugeInstance& gauge) const {
+    size_t n = 0;
+    for (const auto& g : instances_) {
+        if (g.get() == &gauge) return n;
+        n += g->name() == gauge.name() ? 1 : 0;
+    }
+    return n;
+}
+
+bool Host::token_is_read(uint32_t token) const {
+    return read_tokens_.count(token) != 0 || model_tokens().count(token) != 0;
+}
+
 const char* element_kind_name(uint32_t kind) {
     static const char* const names[] = {"static image", "needle", "string", "slider",
                                         "icon", "moving image", "sprite"};
@@ -283,6 +302,7 @@ void Host::frame() {
 
 void Host::refresh(MODULE_VAR& var) {
     if (var.id == 0) return;
+    read_tokens_.insert(var.id);
     var.var_old = var.var_value;
     var.var_value = vars_.get(var.id);
 }
@@ -471,6 +491,21 @@ ClickResult Host::drag(GaugeInstance& g, int x, int y, const std::vector<PIXPOIN
     return result;
 }
 
+ClickResult Host::hold(GaugeInstance& g, int x, int y, uint32_t mouse_flags, int frames) {
+    size_t logged = model_.log().size();
+    ClickResult result = click(g, x, y, mouse_flags);
+    bool repeats = result.hit && (result.rect->mouse_flags & MOUSE_DOWN_REPEAT) != 0;
+    for (int i = 0; i < frames; ++i) {
+        model_.advance(frame_seconds);
+        if (repeats) click(g, x, y, mouse_flags);
+        for (auto& each : instances_)
+            if (each->installed) update(*each);
+    }
+    const auto& log = model_.log();
+    result.events.assign(log.begin() + long(logged), log.end());
+    return result;
+}
+
 std::optional<std::string> Host::tooltip(GaugeInstance& g, int x, int y) {
     auto source = find_tooltip(g.mouse, x, y);
     if (!source) return std::nullopt;
@@ -491,6 +526,7 @@ void Host::lookup(MODULE_VAR* var) {
         report("lookup_var called with a null record");
         return;
     }
+    read_tokens_.insert(var->id);
     var->var_value = vars_.get(var->id);
 }
 
@@ -514,6 +550,7 @@ int32_t Host::calculator(const char* code, double* number, int32_t* integer, con
     }
     // The tank capacity in US gallons, the same figure as token 290.
     if (code != nullptr && std::strcmp(code, "(A:FUEL TOTAL CAPACITY,gallons)") == 0) {
+        read_tokens_.insert(TOKEN_FUEL_CAPACITY_GAL);
         double gallons = vars_.number(TOKEN_FUEL_CAPACITY_GAL);
         if (number != nullptr) *number = gallons;
         if (integer != nullptr) *integer = host_to_int32(gallons);

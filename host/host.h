@@ -100,12 +100,23 @@ public:
     // mouse function gets flag 0x00800000 and the point relative to that area, as
     // the simulator reports a drag. An area without the drag flag gets the press only.
     ClickResult drag(GaugeInstance& gauge, int x, int y, const std::vector<PIXPOINT>& path);
+    // A press at (x, y) held for `frames` frames, then released: each held frame
+    // the simulation moves on, an area that repeats while held (flag 0x00200000)
+    // is called again as at the press, and every instance updates. The events of
+    // the press and of every repeat are in the result.
+    ClickResult hold(GaugeInstance& gauge, int x, int y, uint32_t mouse_flags, int frames);
     std::optional<std::string> tooltip(GaugeInstance& gauge, int x, int y);
 
     GaugeInstance* find_instance(const std::string& gauge_name, size_t nth = 0);
+    // How many instances of the gauge the panel holds, and which one (0 first) this is.
+    size_t instance_count(const std::string& gauge_name) const;
+    size_t instance_index(const GaugeInstance& gauge) const;
     const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
 
     Variables& vars() { return vars_; }
+    // Whether a gauge has read the token so far (element sources at their updates,
+    // lookup_var) or the aircraft model reads or writes it.
+    bool token_is_read(uint32_t token) const;
     AircraftModel& model() { return model_; }
     const std::vector<std::string>& problems() const { return problems_; }
     void report(const std::string& problem);
@@ -158,6 +169,7 @@ private:
     std::map<uint32_t, bool> failures_;
     std::string atc_id_ = "D-IKOR";
     std::vector<uint32_t> window_toggles_;
+    std::set<uint32_t> read_tokens_;
     GaugeInstance* calling_ = nullptr;
     bool connected_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "module/gauge_model.h"
@@ -34,8 +35,16 @@ public:
 
     const std::map<uint32_t, VAR_VALUE>& all() const { return values_; }
 
+    // While a set is given, every token read or written through the calls above
+    // (except all()) is added to it; null stops the watching.
+    void watch(std::set<uint32_t>* touched) { touched_ = touched; }
+
 private:
+    void touch(uint32_t token) const {
+        if (touched_ != nullptr) touched_->insert(token);
+    }
     std::map<uint32_t, VAR_VALUE> values_;
+    std::set<uint32_t>* touched_ = nullptr;
 };
 
 // Parses "TOKEN=VALUE" as given on the command line.
