@@ -8,6 +8,7 @@
 //   panel-host render  --panel FILE [--window N | --gauge NAME] [--set ...] [--frames N] [--night] -o OUT.png
 //   panel-host render  --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png
 //   panel-host run     --panel FILE [--set ...] [SCRIPT]
+//   panel-host serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]
 //
 // Common options: --modules DIR (where modules named in the panel are found; the
 // panel's own directory and the build's module directory are searched too).
@@ -33,6 +34,9 @@
 #if defined(HOST_HAS_RENDER)
 #include "host/render.h"
 #endif
+#if defined(HOST_HAS_SERVE)
+#include "host/serve.h"
+#endif
 
 #ifndef DEFAULT_MODULE_DIR
 #define DEFAULT_MODULE_DIR "."
@@ -48,6 +52,8 @@ const char* const kUsage =
     "  tooltip --panel FILE --gauge NAME[#I] --at X,Y\n"
     "  render  --panel FILE [--window N | --gauge NAME[#I]] [--night] -o OUT.png\n"
     "  render  --gauge Module!Gauge [--set ...] [--night] -o OUT.png\n"
+    "  serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]\n"
+    "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
     "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
     "%s"
     "Common: --modules DIR, --set TOKEN=VALUE (integer tokens take 0x hex; ATC_ID=TEXT),\n"
@@ -210,6 +216,20 @@ int cmd_run(const CliOptions& o) {
     return host::run_script(session, script, std::cout);
 }
 
+#if defined(HOST_HAS_SERVE)
+// The panel as a live page: panel-host serve --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]
+int cmd_serve(const CliOptions& o) {
+    host::ServeOptions serve;
+    if (o.port) serve.port = *o.port;
+    if (!o.listen.empty()) serve.listen = o.listen;
+    serve.flight = o.flight;
+    serve.paused = o.paused;
+    host::Host h;
+    start_panel(h, o);
+    return host::serve_panel(h, serve, std::cout, std::cerr);
+}
+#endif
+
 #if defined(HOST_HAS_RENDER)
 // Draws the panel (every visible window, or --window N), or with --gauge
 // Module!Gauge one gauge at its native size, after the frames, into -o OUT.png.
@@ -274,6 +294,9 @@ int main(int argc, char** argv) {
         {"click", cmd_click},
         {"tooltip", cmd_tooltip},
         {"run", cmd_run},
+#if defined(HOST_HAS_SERVE)
+        {"serve", cmd_serve},
+#endif
 #if defined(HOST_HAS_RENDER)
         {"render", cmd_render},
 #endif

@@ -296,6 +296,8 @@ void Host::install_all() {
 
 void Host::frame() {
     model_.advance(frame_seconds);
+    if (held_ && (held_->rect->mouse_flags & MOUSE_DOWN_REPEAT) != 0)
+        click(*held_->gauge, held_->x, held_->y, held_->flags);
     for (auto& g : instances_)
         if (g->installed) update(*g);
 }
@@ -427,6 +429,7 @@ void Host::update(GaugeInstance& g) {
 }
 
 void Host::remove_all() {
+    held_.reset();
     for (auto& g : instances_) {
         if (!g->installed) continue;
         if (g->header->gauge_header_version == GAUGE_HEADER_VERSION_700) {
@@ -477,15 +480,29 @@ ClickResult Host::click(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
     return result;
 }
 
+ClickResult Host::press(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
+    held_.reset();
+    ClickResult result = click(g, x, y, mouse_flags);
+    if (result.hit) held_ = HeldPress{&g, x, y, mouse_flags, result.rect};
+    return result;
+}
+
+bool Host::drag_step(int x, int y) {
+    if (!held_ || held_->rect->action.fn == nullptr || (held_->rect->mouse_flags & MOUSE_LEFTDRAG) == 0)
+        return false;
+    for (const MouseArea& a : held_->gauge->mouse.areas)
+        if (a.rect == held_->rect) {
+            call_mouse_function(*held_->gauge, a, x, y, MOUSE_LEFTDRAG);
+            return true;
+        }
+    return false;
+}
+
 ClickResult Host::drag(GaugeInstance& g, int x, int y, const std::vector<PIXPOINT>& path) {
     size_t logged = model_.log().size();
-    ClickResult result = click(g, x, y, MOUSE_LEFTSINGLE);
-    if (!result.hit) return result;
-    const MouseArea* area = nullptr;
-    for (const MouseArea& a : g.mouse.areas)
-        if (a.rect == result.rect) area = &a;
-    if (area != nullptr && area->rect->action.fn != nullptr && (area->rect->mouse_flags & MOUSE_LEFTDRAG) != 0)
-        for (const PIXPOINT& p : path) call_mouse_function(g, *area, p.x, p.y, MOUSE_LEFTDRAG);
+    ClickResult result = press(g, x, y, MOUSE_LEFTSINGLE);
+    for (const PIXPOINT& p : path) drag_step(p.x, p.y);
+    release();
     const auto& log = model_.log();
     result.events.assign(log.begin() + long(logged), log.end());
     return result;
@@ -493,14 +510,9 @@ ClickResult Host::drag(GaugeInstance& g, int x, int y, const std::vector<PIXPOIN
 
 ClickResult Host::hold(GaugeInstance& g, int x, int y, uint32_t mouse_flags, int frames) {
     size_t logged = model_.log().size();
-    ClickResult result = click(g, x, y, mouse_flags);
-    bool repeats = result.hit && (result.rect->mouse_flags & MOUSE_DOWN_REPEAT) != 0;
-    for (int i = 0; i < frames; ++i) {
-        model_.advance(frame_seconds);
-        if (repeats) click(g, x, y, mouse_flags);
-        for (auto& each : instances_)
-            if (each->installed) update(*each);
-    }
+    ClickResult result = press(g, x, y, mouse_flags);
+    for (int i = 0; i < frames; ++i) frame();
+    release();
     const auto& log = model_.log();
     result.events.assign(log.begin() + long(logged), log.end());
     return result;

@@ -105,6 +105,17 @@ public:
     // is called again as at the press, and every instance updates. The events of
     // the press and of every repeat are in the result.
     ClickResult hold(GaugeInstance& gauge, int x, int y, uint32_t mouse_flags, int frames);
+
+    // The same one step at a time, as a pointer does it: a press that stays down
+    // (each frame() then repeats it where the area repeats while held), drag steps
+    // to points of the pressed gauge, and the release. A press that hits no area
+    // holds nothing. A new press releases the old one.
+    ClickResult press(GaugeInstance& gauge, int x, int y, uint32_t mouse_flags);
+    // False when nothing is held or the held area does not take drags.
+    bool drag_step(int x, int y);
+    void release() { held_.reset(); }
+    // The instance the button is held on, or null.
+    GaugeInstance* held_gauge() const { return held_ ? held_->gauge : nullptr; }
     std::optional<std::string> tooltip(GaugeInstance& gauge, int x, int y);
 
     GaugeInstance* find_instance(const std::string& gauge_name, size_t nth = 0);
@@ -170,6 +181,13 @@ private:
     std::string atc_id_ = "D-IKOR";
     std::vector<uint32_t> window_toggles_;
     std::set<uint32_t> read_tokens_;
+    struct HeldPress {
+        GaugeInstance* gauge;
+        int x, y;
+        uint32_t flags;
+        const MOUSERECT* rect;
+    };
+    std::optional<HeldPress> held_;
     GaugeInstance* calling_ = nullptr;
     bool connected_ = false;
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 
@@ -23,6 +24,9 @@ const char* const kRunCommandsHelp =
     "  frame [N]                              N frames (1): events sent, elements changed\n"
     "  click GAUGE[#I] X,Y [right] [hold N]   a click, or a press held N frames\n"
     "  drag GAUGE[#I] X,Y X,Y [X,Y ...]       a left press at the first point, dragged through the rest\n"
+    "  press GAUGE[#I] X,Y [right]            the button goes down and stays down (frames repeat it)\n"
+    "  move X,Y                               a drag step of the pressed gauge (its pixels)\n"
+    "  release                                the button comes up\n"
     "  tooltip GAUGE[#I] X,Y                  the tooltip as the host formats it (null: none)\n"
     "  render [--window N] [--gauge GAUGE[#I]] [--night] FILE.png\n"
     "  events                                 key events since the last 'events', in order\n"
@@ -193,7 +197,8 @@ std::optional<std::string> RunSession::execute(const std::string& line, int line
         {"tooltip", &RunSession::cmd_tooltip}, {"render", &RunSession::cmd_render},
         {"events", &RunSession::cmd_events},   {"vars", &RunSession::cmd_vars},
         {"units", &RunSession::cmd_units},     {"state", &RunSession::cmd_state},
-        {"list", &RunSession::cmd_list},
+        {"list", &RunSession::cmd_list},       {"press", &RunSession::cmd_press},
+        {"move", &RunSession::cmd_move},       {"release", &RunSession::cmd_release},
     };
     const std::string& name = (*words)[0];
     out.set("command", Json(name));
@@ -202,8 +207,8 @@ std::optional<std::string> RunSession::execute(const std::string& line, int line
         if (name == n) handler = h;
     if (handler == nullptr) {
         failed_ = true;
-        out.set("error", Json("unknown command '" + name + "' (set, frame, click, drag, tooltip, render, "
-                              "events, vars, units, state, list)"));
+        out.set("error", Json("unknown command '" + name + "' (set, frame, click, drag, press, move, "
+                              "release, tooltip, render, events, vars, units, state, list)"));
         return out.dump();
     }
     Context c;
@@ -272,41 +277,69 @@ void RunSession::cmd_frame(Context& c) {
     c.answer.set("changed", changed_gauges(host_, before));
 }
 
+struct RunSession::Before {
+    std::map<uint32_t, VAR_VALUE> vars;
+    ElementSnapshot elements;
+    Cockpit cockpit;
+    explicit Before(Host& h) : vars(h.vars().all()), elements(snapshot_elements(h)), cockpit(h.model().cockpit()) {}
+};
+
+void RunSession::mouse_answer(Context& c, const Before& before, const ClickResult& r) {
+    c.answer.set("hit", Json::boolean(r.hit));
+    c.answer.set("events", events_json(r.events));
+    c.answer.set("variables", changed_variables(before.vars, host_.vars()));
+    c.answer.set("cockpit", cockpit_changes(before.cockpit, host_.model().cockpit()));
+    c.answer.set("changed", changed_gauges(host_, before.elements));
+}
+
+namespace {
+
+// The next update shows a click's effect; the clock stays where it was.
+void update_all(Host& h) {
+    for (const auto& each : h.instances())
+        if (each->installed) h.update(*each);
+}
+
+// What follows the gauge in click and press: X,Y, then "right" and (click only) "hold N".
+struct MouseWords {
+    PIXPOINT at{};
+    bool right = false;
+    int hold = 0;
+};
+
+MouseWords mouse_words(const std::vector<std::string>& words, size_t i, bool with_hold, const char* usage) {
+    if (i >= words.size()) throw CommandError(usage);
+    MouseWords m;
+    m.at = point_of(words[i++]);
+    for (; i < words.size(); ++i) {
+        if (words[i] == "right") {
+            m.right = true;
+        } else if (with_hold && words[i] == "hold") {
+            if (++i >= words.size()) throw CommandError("hold takes a number of frames");
+            m.hold = count_of(words[i], "hold", 1, 100000);
+        } else {
+            throw CommandError(std::string(usage) + ": unexpected '" + words[i] + "'");
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
 void RunSession::cmd_click(Context& c) {
     size_t i = 0;
     GaugeInstance& g = c.gauge(host_, &i);
-    if (i >= c.words.size()) throw CommandError("click takes GAUGE[#I] X,Y [right] [hold N]");
-    PIXPOINT at = point_of(c.words[i++]);
-    bool right = false;
-    int hold = 0;
-    for (; i < c.words.size(); ++i) {
-        if (c.words[i] == "right") {
-            right = true;
-        } else if (c.words[i] == "hold") {
-            if (++i >= c.words.size()) throw CommandError("hold takes a number of frames");
-            hold = count_of(c.words[i], "hold", 1, 100000);
-        } else {
-            throw CommandError("click: unexpected '" + c.words[i] + "' (right, hold N)");
-        }
-    }
-    auto vars_before = host_.vars().all();
-    ElementSnapshot before = snapshot_elements(host_);
-    const Cockpit cockpit_before = host_.model().cockpit();
-    uint32_t flags = right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE;
+    MouseWords m = mouse_words(c.words, i, true, "click takes GAUGE[#I] X,Y [right] [hold N]");
+    Before before(host_);
+    uint32_t flags = m.right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE;
     ClickResult r;
-    if (hold > 0) {
-        r = host_.hold(g, at.x, at.y, flags, hold);
+    if (m.hold > 0) {
+        r = host_.hold(g, m.at.x, m.at.y, flags, m.hold);
     } else {
-        r = host_.click(g, at.x, at.y, flags);
-        // The next update shows the click's effect; the clock stays where it was.
-        for (const auto& each : host_.instances())
-            if (each->installed) host_.update(*each);
+        r = host_.click(g, m.at.x, m.at.y, flags);
+        update_all(host_);
     }
-    c.answer.set("hit", Json::boolean(r.hit));
-    c.answer.set("events", events_json(r.events));
-    c.answer.set("variables", changed_variables(vars_before, host_.vars()));
-    c.answer.set("cockpit", cockpit_changes(cockpit_before, host_.model().cockpit()));
-    c.answer.set("changed", changed_gauges(host_, before));
+    mouse_answer(c, before, r);
 }
 
 void RunSession::cmd_drag(Context& c) {
@@ -319,15 +352,42 @@ void RunSession::cmd_drag(Context& c) {
         if (!is_point(c.words[i])) throw CommandError("drag: '" + c.words[i] + "' is not X,Y");
         path.push_back(point_of(c.words[i]));
     }
-    auto vars_before = host_.vars().all();
-    ElementSnapshot before = snapshot_elements(host_);
+    Before before(host_);
     ClickResult r = host_.drag(g, at.x, at.y, path);
-    for (const auto& each : host_.instances())
-        if (each->installed) host_.update(*each);
-    c.answer.set("hit", Json::boolean(r.hit));
-    c.answer.set("events", events_json(r.events));
-    c.answer.set("variables", changed_variables(vars_before, host_.vars()));
-    c.answer.set("changed", changed_gauges(host_, before));
+    update_all(host_);
+    mouse_answer(c, before, r);
+}
+
+void RunSession::cmd_press(Context& c) {
+    size_t i = 0;
+    GaugeInstance& g = c.gauge(host_, &i);
+    MouseWords m = mouse_words(c.words, i, false, "press takes GAUGE[#I] X,Y [right]");
+    Before before(host_);
+    ClickResult r = host_.press(g, m.at.x, m.at.y, m.right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE);
+    update_all(host_);
+    mouse_answer(c, before, r);
+}
+
+void RunSession::cmd_move(Context& c) {
+    if (c.words.size() != 1 || !is_point(c.words[0])) throw CommandError("move takes X,Y");
+    GaugeInstance* g = host_.held_gauge();
+    if (g == nullptr) throw CommandError("move: no button is down (press first)");
+    c.answer.set("gauge", Json(g->name()));
+    c.answer.set("instance", Json(double(host_.instance_index(*g) + 1)));
+    PIXPOINT at = point_of(c.words[0]);
+    Before before(host_);
+    size_t logged = host_.model().log().size();
+    ClickResult r;
+    r.hit = host_.drag_step(at.x, at.y);
+    const auto& log = host_.model().log();
+    r.events.assign(log.begin() + long(logged), log.end());
+    update_all(host_);
+    mouse_answer(c, before, r);
+}
+
+void RunSession::cmd_release(Context& c) {
+    if (!c.words.empty()) throw CommandError("release takes nothing");
+    host_.release();
 }
 
 void RunSession::cmd_tooltip(Context& c) {

@@ -46,6 +46,13 @@ private:
     void cmd_frame(Context& c);
     void cmd_click(Context& c);
     void cmd_drag(Context& c);
+    void cmd_press(Context& c);
+    void cmd_move(Context& c);
+    void cmd_release(Context& c);
+    // The answer of a command that worked the mouse: events, variables, cockpit
+    // and every element that changed since the state taken before it.
+    struct Before;
+    void mouse_answer(Context& c, const Before& before, const ClickResult& r);
     void cmd_tooltip(Context& c);
     void cmd_render(Context& c);
     void cmd_events(Context& c);

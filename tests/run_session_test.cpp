@@ -183,6 +183,37 @@ TEST(RunSession, HeldButtonsRepeatOnlyWhereTheAreaSaysSo) {
     EXPECT_TRUE(has(answers[3], "\"units\":\"british\"")) << answers[3];
 }
 
+// The pointer's own steps: press, frames while held, drag steps, release; the
+// same events as `click ... hold N` and `drag`.
+TEST(RunSession, PressMoveAndReleaseActAsHoldAndDrag) {
+    auto answers = run_script(kExamplePanel,
+                              "press Starter_Knob 29,24\n"
+                              "frame 2\n"
+                              "release\n"
+                              "frame\n"
+                              "events\n"
+                              "press Throttle_Quadrant 48,94\n"
+                              "move 48,50\n"
+                              "move 48,-30\n"
+                              "release\n"
+                              "move 48,50\n"
+                              "press Airspeed 10,10\n"
+                              "move 48,50\n");
+    ASSERT_EQ(answers.size(), 12u);
+    const std::string starter = "{\"event\":\"0x102FC\",\"value\":0}";
+    EXPECT_TRUE(has(answers[4], "\"events\":[" + starter + "," + starter + "," + starter + "]")) << answers[4];
+    EXPECT_TRUE(has(answers[3], "\"events\":[]")) << answers[3];
+    EXPECT_TRUE(has(answers[5], "\"hit\":true,\"events\":[{\"event\":\"0x1011C\",\"value\":8236}]")) << answers[5];
+    EXPECT_TRUE(has(answers[6], "\"events\":[{\"event\":\"0x1011C\",\"value\":12133}]")) << answers[6];
+    EXPECT_TRUE(has(answers[7], "\"events\":[{\"event\":\"0x1011C\",\"value\":16384}],\"variables\":{\"558\":1}"))
+        << answers[7];
+    EXPECT_EQ(answers[8], "{\"line\":9,\"command\":\"release\"}");
+    EXPECT_TRUE(has(answers[9], "\"error\":\"move: no button is down (press first)\"")) << answers[9];
+    // A press beside every area holds nothing.
+    EXPECT_TRUE(has(answers[10], "\"hit\":false")) << answers[10];
+    EXPECT_TRUE(has(answers[11], "\"error\":\"move: no button is down")) << answers[11];
+}
+
 // Key events the gauges send on their own during frames are in the frame's
 // answer and in `events`, which gives each event once, in order.
 TEST(RunSession, EventsSinceTheLastCallIncludeTheGaugesOwn) {
