@@ -323,7 +323,7 @@ int serve_panel(Host& host, const ServeOptions& options, std::ostream& out, std:
     httplib::Server server;
     server.set_payload_max_length(kMaxBodyBytes);
     server.set_keep_alive_timeout(2);
-    server.set_read_timeout(5, 0);
+    server.set_read_timeout(2, 0);
     server.set_write_timeout(5, 0);
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(std::to_string(res.status) + "\n", "text/plain");
