@@ -47,8 +47,31 @@ try {
     if (!differ) throw new Error("the click did not show in the next frame");
   }
   latencies.sort((a, b) => a - b);
+
+  // The same in the page itself, in the system chromium, when it is there.
+  let pageFps = null;
+  try {
+    const here = path.dirname(new URL(import.meta.url).pathname);
+    const { chromium } = await import(path.join(here, "../tests/live/node_modules/playwright-core/index.mjs"));
+    const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+                                            headless: true, args: ["--no-sandbox"] });
+    const page = await browser.newPage({ viewport: { width: 1300, height: 800 } });
+    await page.goto(url);
+    await page.waitForFunction(() => window.panelLive.frames >= 2);
+    await post("api/demo?on=1");
+    const from = await page.evaluate(() => window.panelLive.frames);
+    const t0 = performance.now();
+    await new Promise(ok => setTimeout(ok, seconds * 1000));
+    const to = await page.evaluate(() => window.panelLive.frames);
+    pageFps = (to - from) * 1000 / (performance.now() - t0);
+    await post("api/demo?on=0");
+    await browser.close();
+  } catch (e) {
+    console.log("(the page in chromium not measured: " + e.message + ")");
+  }
   console.log(`server on ${taskset.length ? "one core (taskset -c 0)" : "any core"}; ${seconds} s of demo flight`);
-  console.log(`frames per second, every flight value changing: ${fps.toFixed(1)}`);
+  console.log(`frames per second, every flight value changing: ${fps.toFixed(1)} fetched` +
+              (pageFps === null ? "" : `, ${pageFps.toFixed(1)} drawn in the page (chromium)`));
   console.log(`click to the frame that shows it: median ${latencies[5].toFixed(1)} ms, worst ${latencies[9].toFixed(1)} ms`);
 } finally {
   server.kill();
