@@ -177,7 +177,11 @@ private:
 
     // "NAME"#I, as a run names the gauge.
     std::string ref(const GaugeInstance& g) {
-        return "\"" + g.name() + "\"#" + std::to_string(host_.instance_index(g) + 1);
+        std::string out = "\"";
+        out += g.name();
+        out += "\"#";
+        out += std::to_string(host_.instance_index(g) + 1);
+        return out;
     }
 
     void answer(httplib::Response& res, const std::string& command, std::optional<std::string> run_answer) {

@@ -51,7 +51,9 @@ const std::string kExamplePanel = std::string(SOURCE_DIR) + "/examples/panel.cfg
 // Runs a script on a panel; the answer lines (standard output only).
 std::vector<std::string> run_script(const std::string& panel, const std::string& script,
                                     int* status = nullptr) {
-    std::string path = write_file("script.run", script);
+    // Each test its own file: ctest runs the tests of this file side by side.
+    std::string path = write_file(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".run",
+                                  script);
     Outcome r = run("run --panel " + panel + kModules + " " + path, false);
     if (status != nullptr) *status = r.status;
     return lines_of(r.out);
@@ -235,7 +237,7 @@ TEST(RunSession, EventsSinceTheLastCallIncludeTheGaugesOwn) {
 // Setting a token that no gauge of the panel and no host model reads warns;
 // one the model works on (the gear lever) does not, nor one a gauge reads.
 TEST(RunSession, SettingATokenNothingReadsWarns) {
-    std::string panel = write_file("airspeed_only.cfg", "[Window00]\ngauge00=Korvane!Airspeed, 0, 0\n");
+    std::string panel = write_file("warn_airspeed_only.cfg", "[Window00]\ngauge00=Korvane!Airspeed, 0, 0\n");
     auto answers = run_script(panel, "set 61=120 331=0 74=5000 ATC_ID=D-EFGH\n");
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0],
@@ -308,7 +310,7 @@ TEST(RunSession, ListKeepsNamesWithBlanksWhole) {
 // The example scripts run through without an error line.
 TEST(RunSession, ExampleScriptsRunClean) {
     for (const char* name : {"units-flip", "flight-profile"}) {
-        std::string dir = ::testing::TempDir() + "examples_run";
+        std::string dir = ::testing::TempDir() + "examples_run_" + name;
         std::string cmd = "mkdir -p " + dir + "/out && cd " + dir + " && " + BIN_DIR + "/panel-host run --panel " +
                           kExamplePanel + kModules + " " + SOURCE_DIR + "/examples/" + name + ".run";
         Outcome r;

@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -171,6 +172,37 @@ TEST(Serve, ABurstOfRequestsIsServedAndLeavesTheServerWell) {
     auto tip = c.Get("/api/tooltip?x=110&y=100");
     ASSERT_TRUE(tip);
     EXPECT_NE(tip->body.find("\"tooltip\":\"Airspeed indicator (knots)\""), std::string::npos) << tip->body;
+}
+
+// A panel point becomes the gauge's own pixels: the airspeed indicator is drawn
+// 160 pixels wide at (30, 20) from its 300-pixel picture.
+TEST(Serve, PanelPointsReachTheGaugeInItsOwnPixels) {
+    ASSERT_GT(server().port(), 0);
+    httplib::Client c("127.0.0.1", server().port());
+    auto tip = c.Get("/api/tooltip?x=110&y=100");
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->body.rfind("{\"command\":\"tooltip \\\"Airspeed\\\"#1 150,150\"", 0), 0u) << tip->body;
+    auto beside = c.Get("/api/tooltip?x=5&y=5");
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->body, "{\"command\":\"\",\"sounds\":[]}");
+}
+
+// A button the page left held (the tab closed before the release) is let go once
+// no page has asked for anything for a second.
+TEST(Serve, AButtonLeftHeldIsLetGo) {
+    ASSERT_GT(server().port(), 0);
+    httplib::Client c("127.0.0.1", server().port());
+    auto press = c.Post("/api/mouse?kind=down&x=568&y=520", "", "text/plain");  // the starter button
+    ASSERT_TRUE(press);
+    EXPECT_NE(press->body.find("\"command\":\"press \\\"Starter_Knob\\\"#1"), std::string::npos) << press->body;
+    auto move = c.Post("/api/mouse?kind=move&x=570&y=520", "", "text/plain");
+    ASSERT_TRUE(move);
+    EXPECT_NE(move->body.find("\"command\":\"move "), std::string::npos) << move->body;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    ASSERT_TRUE(c.Get("/api/frame"));
+    auto after = c.Post("/api/mouse?kind=move&x=570&y=520", "", "text/plain");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->body, "{\"command\":\"\",\"sounds\":[]}");
 }
 
 }  // namespace
