@@ -174,7 +174,6 @@ int cmd_click(const CliOptions& o) {
 
     Json out = Json::object();
     out.set("gauge", Json(g.name()));
-    out.set("instance", Json(double(h.instance_index(g) + 1)));
     out.set("hit", Json::boolean(r.hit));
     out.set("events", host::events_json(r.events));
     out.set("variables", host::changed_variables(vars_before, h.vars()));
@@ -186,6 +185,7 @@ int cmd_click(const CliOptions& o) {
     }
     out.set("elements", elements);
     out.set("problems", problems_json(h.problems()));
+    out.set("instance", Json(double(h.instance_index(g) + 1)));
     std::cout << out.dump() << '\n';
     return 0;
 }

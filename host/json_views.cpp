@@ -51,12 +51,12 @@ Json gauge_json(const Host& h, const GaugeInstance& g) {
     j.set("window", Json(double(g.window)));
     j.set("module", Json(g.module->name()));
     j.set("gauge", Json(g.name()));
-    j.set("instance", Json(double(h.instance_index(g) + 1)));
     j.set("x", Json(double(g.line.x)));
     j.set("y", Json(double(g.line.y)));
     Json elements = Json::array();
     for (size_t i = 0; i < g.elements.size(); ++i) elements.push(element_json(g.elements[i], i));
     j.set("elements", elements);
+    j.set("instance", Json(double(h.instance_index(g) + 1)));
     return j;
 }
 

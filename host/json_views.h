@@ -22,7 +22,7 @@
 namespace host {
 
 Json element_json(const ElementState& state, size_t index);
-// Window, module, gauge, instance (1 for the first of its name), place, elements.
+// Window, module, gauge, place, elements, instance (1 for the first of its name).
 Json gauge_json(const Host& host, const GaugeInstance& gauge);
 Json problems_json(const std::vector<std::string>& problems);
 std::string hex(uint32_t value);

@@ -292,7 +292,8 @@ TEST(RunSession, InstancesDragsTooltipsAndNamesWithBlanks) {
 
     Outcome second = run("click --panel " + kExamplePanel + " --gauge Directionnal_Gyro#2 --at 10,10" + kModules);
     EXPECT_EQ(second.status, 0) << second.out;
-    EXPECT_TRUE(has(second.out, "{\"gauge\":\"Directionnal_Gyro\",\"instance\":2,")) << second.out;
+    EXPECT_TRUE(has(second.out, "{\"gauge\":\"Directionnal_Gyro\",")) << second.out;
+    EXPECT_TRUE(has(second.out, "\"instance\":2}\n")) << second.out;
     Outcome third = run("tooltip --panel " + kExamplePanel + " --gauge Directionnal_Gyro#3 --at 10,10" + kModules);
     EXPECT_EQ(third.status, 2);
     EXPECT_TRUE(has(third.out, "panel-host: the panel holds 2 instances of 'Directionnal_Gyro', not #3")) << third.out;

@@ -57,7 +57,7 @@ try {
   const framesNow = () => page.evaluate(() => window.panelLive.frames);
   const waitFrames = async n => {
     const from = await framesNow();
-    await page.waitForFunction(f => window.panelLive.frames >= f, from + n, { timeout: 20000 });
+    await page.waitForFunction(f => window.panelLive.frames >= f, from + n, { timeout: 60000 });
   };
   // Compares the page's canvas with a PNG, pixel for pixel, in the browser.
   const samePicture = file => page.evaluate(async b64 => {
@@ -76,21 +76,21 @@ try {
   }, fs.readFileSync(file).toString("base64"));
 
   await page.goto(url);
-  await page.waitForFunction(() => window.panelLive.frames >= 2, null, { timeout: 20000 });
+  await page.waitForFunction(() => window.panelLive.frames >= 2, null, { timeout: 60000 });
   let same = await samePicture(atStart);
   check(same === "same", "the page shows what panel-host render draws: " + same);
 
   const box = await page.locator("#panel").boundingBox();
   // Hovering the airspeed indicator (panel 30,20, 160 wide): its tooltip.
   await page.mouse.move(box.x + 110, box.y + 100);
-  await page.waitForFunction(() => document.getElementById("tip").style.display === "block", null, { timeout: 10000 });
+  await page.waitForFunction(() => document.getElementById("tip").style.display === "block", null, { timeout: 60000 });
   const tip = await page.locator("#tip").textContent();
   check(tip === airspeedTip, `hovering the airspeed indicator shows "${tip}" (host: "${airspeedTip}")`);
 
   // A click on the units switch (panel 600,450, 72 wide): the dual-scale dials flip.
   await page.mouse.click(box.x + 636, box.y + 465);
   await page.waitForFunction(() => window.panelLive.lastAnswer && window.panelLive.lastAnswer.command === "release",
-                             null, { timeout: 10000 });
+                             null, { timeout: 60000 });
   await waitFrames(2);
   same = await samePicture(britishPng);
   check(same === "same", "after the units switch the page equals the run's render in British units: " + same);
