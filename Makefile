@@ -13,7 +13,7 @@ SOAK_SECONDS ?= 300
 JOBS       ?= $(shell nproc)
 ART_DIR    := $(abspath $(BUILD))/modules
 
-.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz soak i386 clean
+.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz soak i386 clean live release-host bench-live
 
 all: dist
 
@@ -63,6 +63,22 @@ bench: setup
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
 	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
 	$(BUILD_REL)/bin/render_bench
+
+# The panel live in the browser: http://127.0.0.1:$(LIVE_PORT)/ (an optimised
+# host, without sanitizers, so that the page keeps up).
+LIVE_PORT ?= 8080
+LIVE_TARGETS := panel-host Korvane Sollwick art
+release-host: setup
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
+	cmake --build $(BUILD_REL) -j $(JOBS) --target $(LIVE_TARGETS)
+
+live: release-host
+	$(BUILD_REL)/bin/panel-host serve --panel examples/panel.cfg --flight examples/demo.flight --port $(LIVE_PORT)
+
+# Frames per second of the live page's picture with the demo flight on, the
+# server on one core, and the time from a click to the frame that shows it.
+bench-live: release-host
+	node bench/live_bench.mjs $(BUILD_REL)/bin examples/panel.cfg examples/demo.flight
 
 # Every registered fuzz target under libFuzzer (clang, AddressSanitizer and
 # UBSan) for FUZZ_SECONDS each: executions and findings per target and in all.

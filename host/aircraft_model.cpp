@@ -152,6 +152,21 @@ const KeyEventRule* find_key_event_rule(uint32_t id) {
     return nullptr;
 }
 
+const std::set<uint32_t>& model_tokens() {
+    static const std::set<uint32_t> tokens = [] {
+        std::set<uint32_t> touched;
+        Variables scratch;
+        scratch.watch(&touched);
+        AircraftModel model(scratch);
+        for (const KeyEventRule& r : kRules)
+            for (uint32_t value : {0u, 8192u, 16384u}) r.apply(scratch, value);
+        model.advance(1.0);
+        scratch.watch(nullptr);
+        return touched;
+    }();
+    return tokens;
+}
+
 bool AircraftModel::trigger(uint32_t id, uint32_t value) {
     log_.push_back({id, value});
     if (const CockpitEventRule* window_rule = find_cockpit_event_rule(id)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct KeyEventRule {
 
 // The rule for an event id, or null when the model does not know it.
 const KeyEventRule* find_key_event_rule(uint32_t id);
+
+// Every token the aircraft model reads or writes: in any of its rules or as the
+// simulation moves on. Found once by running them on a scratch set of variables.
+const std::set<uint32_t>& model_tokens();
 
 class AircraftModel {
 public:

@@ -7,6 +7,8 @@
 //   panel-host tooltip --panel FILE --gauge NAME --at X,Y [--set ...]
 //   panel-host render  --panel FILE [--window N | --gauge NAME] [--set ...] [--frames N] [--night] -o OUT.png
 //   panel-host render  --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png
+//   panel-host run     --panel FILE [--set ...] [SCRIPT]
+//   panel-host serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]
 //
 // Common options: --modules DIR (where modules named in the panel are found; the
 // panel's own directory and the build's module directory are searched too),
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -25,11 +28,16 @@
 #include "host/host.h"
 #include "host/input_file.h"
 #include "host/json.h"
+#include "host/json_views.h"
+#include "host/run_session.h"
 #if defined(HOST_HAS_STAND_IN)
 #include "platform/stand_in.h"
 #endif
 #if defined(HOST_HAS_RENDER)
 #include "host/render.h"
+#endif
+#if defined(HOST_HAS_SERVE)
+#include "host/serve.h"
 #endif
 
 #ifndef DEFAULT_MODULE_DIR
@@ -38,9 +46,33 @@
 
 namespace {
 
+const char* const kUsage =
+    "usage: panel-host COMMAND ...\n"
+    "  list MODULE [--json]            gauge<TAB>default width (mm), one per line, in list order\n"
+    "  frame   --panel FILE [--set TOKEN=VALUE ...] [--frames N]\n"
+    "  click   --panel FILE --gauge NAME[#I] --at X,Y [--right] [--drag-to X,Y ...]\n"
+    "  tooltip --panel FILE --gauge NAME[#I] --at X,Y\n"
+    "  render  --panel FILE [--window N | --gauge NAME[#I]] [--night] -o OUT.png\n"
+    "  render  --gauge Module!Gauge [--set ...] [--night] -o OUT.png\n"
+    "  serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]\n"
+    "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
+    "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
+    "%s"
+    "Common: --modules DIR, --set TOKEN=VALUE (integer tokens take 0x hex; ATC_ID=TEXT),\n"
+    "--frames N (1). NAME#I is the I-th instance of the gauge, from 1, in panel order.\n"
+    "Points X,Y are gauge pixels at the gauge's native size, from its top-left corner.\n"
+    "JSON: elements count from 1 in draw order; a needle's \"angle\" is degrees clockwise\n"
+    "from the direction its bitmap is drawn in, \"value\" what its callback returned (or\n"
+    "the source); icons give \"image\" (-1 none); moving images \"fraction_x/y\" 0..1;\n"
+    "sprites \"rotation\" as returned; events are \"0x\" hex ids with decimal values;\n"
+    "tokens are decimal keys; numbers that are not finite are null.\n";
+
+void print_usage(std::FILE* to) { std::fprintf(to, kUsage, host::kRunCommandsHelp); }
+
 using host::CliError;
 using host::CliOptions;
 using host::Json;
+using host::problems_json;
 
 void add_default_module_dirs(host::Host& h, const CliOptions& o) {
     for (const std::string& d : o.module_dirs) h.add_module_dir(d);
@@ -110,94 +142,10 @@ void start_panel(host::Host& h, const CliOptions& o) {
 host::GaugeInstance& chosen_gauge(host::Host& h, const CliOptions& o) {
     if (o.gauge.empty()) throw CliError("--gauge NAME is required");
     if (!o.at) throw CliError("--at X,Y is required");
-    host::GaugeInstance* g = h.find_instance(o.gauge);
-    if (g == nullptr) throw CliError("the panel holds no gauge '" + o.gauge + "'");
+    std::string error;
+    host::GaugeInstance* g = host::find_gauge_ref(h, o.gauge, &error);
+    if (g == nullptr) throw CliError(error);
     return *g;
-}
-
-Json element_json(const host::ElementState& st, size_t i) {
-    Json e = Json::object();
-    e.set("index", Json(double(i + 1)));
-    e.set("kind", Json(host::element_kind_name(st.kind)));
-    e.set("bitmap", Json(double(st.image_id)));
-    e.set("hidden", Json::boolean(st.hidden));
-    switch (st.kind) {
-    case ELEMENT_NEEDLE:
-        e.set("value", Json(st.value));
-        e.set("angle", Json(st.angle_deg));
-        break;
-    case ELEMENT_STRING:
-        e.set("value", Json(st.value));
-        e.set("text", Json(st.text));
-        break;
-    case ELEMENT_ICON:
-        e.set("value", Json(st.value));
-        e.set("image", Json(double(st.icon_index)));
-        break;
-    case ELEMENT_SLIDER:
-        e.set("x", Json(st.value));
-        e.set("y", Json(st.value_y));
-        break;
-    case ELEMENT_MOVING_IMAGE:
-        e.set("x", Json(st.value));
-        e.set("y", Json(st.value_y));
-        e.set("fraction_x", Json(st.fraction_x));
-        e.set("fraction_y", Json(st.fraction_y));
-        break;
-    case ELEMENT_SPRITE:
-        e.set("x", Json(st.value));
-        e.set("y", Json(st.value_y));
-        e.set("rotation", Json(st.value_rotation));
-        break;
-    default:
-        break;
-    }
-    return e;
-}
-
-Json gauge_json(const host::GaugeInstance& g) {
-    Json j = Json::object();
-    j.set("window", Json(double(g.window)));
-    j.set("module", Json(g.module->name()));
-    j.set("gauge", Json(g.name()));
-    j.set("x", Json(double(g.line.x)));
-    j.set("y", Json(double(g.line.y)));
-    Json elements = Json::array();
-    for (size_t i = 0; i < g.elements.size(); ++i) elements.push(element_json(g.elements[i], i));
-    j.set("elements", elements);
-    return j;
-}
-
-Json problems_json(const host::Host& h) {
-    Json p = Json::array();
-    for (const std::string& s : h.problems()) p.push(Json(s));
-    return p;
-}
-
-std::string hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%X", v);
-    return buf;
-}
-
-// Panel windows opened or closed and views changed between two states:
-// {"windows": {"50": true}, "view": 1, "kneeboard": true, ...}, changed entries only.
-Json cockpit_changes(const host::Cockpit& before, const host::Cockpit& after) {
-    Json out = Json::object();
-    Json windows = Json::object();
-    bool any_window = false;
-    for (const auto& [id, open] : after.windows) {
-        auto it = before.windows.find(id);
-        if (it != before.windows.end() && it->second == open) continue;
-        windows.set(std::to_string(id), Json::boolean(open));
-        any_window = true;
-    }
-    if (any_window) out.set("windows", windows);
-    if (before.view != after.view) out.set("view", Json(double(after.view)));
-    if (before.kneeboard != after.kneeboard) out.set("kneeboard", Json::boolean(after.kneeboard));
-    if (before.atc_menu != after.atc_menu) out.set("atc_menu", Json::boolean(after.atc_menu));
-    if (before.map != after.map) out.set("map", Json::boolean(after.map));
-    return out;
 }
 
 int cmd_list(const CliOptions& o) {
@@ -207,8 +155,21 @@ int cmd_list(const CliOptions& o) {
     std::string error;
     host::LoadedModule* m = h.load_module_file(o.positional[0], &error);
     if (m == nullptr) throw CliError(error);
-    for (GAUGEHDR* g : m->gauges())
-        std::cout << host::printable(g->gauge_name ? g->gauge_name : "") << ' ' << g->size_x_mm << '\n';
+    // One gauge per line, name and default width (mm) separated by a tab (names may
+    // hold blanks), or a JSON array with --json.
+    Json list = Json::array();
+    for (GAUGEHDR* g : m->gauges()) {
+        std::string name = g->gauge_name ? g->gauge_name : "";
+        if (!o.json) {
+            std::cout << host::printable(name) << '\t' << g->size_x_mm << '\n';
+            continue;
+        }
+        Json j = Json::object();
+        j.set("gauge", Json(name));
+        j.set("width_mm", Json(double(g->size_x_mm)));
+        list.push(j);
+    }
+    if (o.json) std::cout << list.dump() << '\n';
     return 0;
 }
 
@@ -217,9 +178,9 @@ int cmd_frame(const CliOptions& o) {
     start_panel(h, o);
     Json out = Json::object();
     Json gauges = Json::array();
-    for (const auto& g : h.instances()) gauges.push(gauge_json(*g));
+    for (const auto& g : h.instances()) gauges.push(host::gauge_json(h, *g));
     out.set("gauges", gauges);
-    out.set("problems", problems_json(h));
+    out.set("problems", problems_json(h.problems()));
     std::cout << out.dump() << '\n';
     return 0;
 }
@@ -250,26 +211,13 @@ int cmd_click(const CliOptions& o) {
     Json out = Json::object();
     out.set("gauge", Json(g.name()));
     out.set("hit", Json::boolean(r.hit));
-    Json events = Json::array();
-    for (const host::KeyEvent& e : r.events) {
-        Json ev = Json::object();
-        ev.set("event", Json(hex(e.id)));
-        ev.set("value", Json(double(e.value)));
-        events.push(ev);
-    }
-    out.set("events", events);
-    Json changed = Json::object();
-    for (const auto& [token, value] : h.vars().all()) {
-        auto it = vars_before.find(token);
-        if (it != vars_before.end() && std::memcmp(&it->second, &value, sizeof value) == 0) continue;
-        changed.set(std::to_string(token), Json(h.vars().number(token)));
-    }
-    out.set("variables", changed);
-    out.set("cockpit", cockpit_changes(cockpit_before, h.model().cockpit()));
+    out.set("events", host::events_json(r.events));
+    out.set("variables", host::changed_variables(vars_before, h.vars()));
+    out.set("cockpit", host::cockpit_changes(cockpit_before, h.model().cockpit()));
     Json elements = Json::array();
     for (size_t i = 0; i < g.elements.size(); ++i) {
-        Json now = element_json(g.elements[i], i);
-        if (element_json(elements_before[i], i).dump() != now.dump()) elements.push(now);
+        Json now = host::element_json(g.elements[i], i);
+        if (host::element_json(elements_before[i], i).dump() != now.dump()) elements.push(now);
     }
     out.set("elements", elements);
     // The other gauges that the click changed, such as an indicator following a
@@ -280,8 +228,8 @@ int cmd_click(const CliOptions& o) {
         if (&other == &g) continue;
         Json changed_elements = Json::array();
         for (size_t i = 0; i < other.elements.size(); ++i) {
-            Json now = element_json(other.elements[i], i);
-            if (element_json(others_before[k][i], i).dump() != now.dump()) changed_elements.push(now);
+            Json now = host::element_json(other.elements[i], i);
+            if (host::element_json(others_before[k][i], i).dump() != now.dump()) changed_elements.push(now);
         }
         if (changed_elements.dump() == "[]") continue;
         Json entry = Json::object();
@@ -293,7 +241,8 @@ int cmd_click(const CliOptions& o) {
     // The tooltip at the clicked point, as the pilot reads it after the click.
     auto tip = h.tooltip(g, o.at->first, o.at->second);
     out.set("tooltip", Json(tip.value_or("")));
-    out.set("problems", problems_json(h));
+    out.set("problems", host::problems_json(h.problems()));
+    out.set("instance", Json(double(h.instance_index(g) + 1)));
     std::cout << out.dump() << '\n';
     return 0;
 }
@@ -311,6 +260,33 @@ int cmd_tooltip(const CliOptions& o) {
     return 0;
 }
 
+// Commands from SCRIPT (or standard input) on one loaded panel, one JSON answer
+// line each; the exit status is 1 when a command failed.
+int cmd_run(const CliOptions& o) {
+    if (o.positional.size() > 1) throw CliError("run takes at most one SCRIPT");
+    host::Host h;
+    start_panel(h, o);
+    host::RunSession session(h);
+    if (o.positional.empty()) return host::run_script(session, std::cin, std::cout);
+    std::ifstream script(o.positional[0]);
+    if (!script) throw CliError("cannot read the script " + o.positional[0]);
+    return host::run_script(session, script, std::cout);
+}
+
+#if defined(HOST_HAS_SERVE)
+// The panel as a live page: panel-host serve --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]
+int cmd_serve(const CliOptions& o) {
+    host::ServeOptions serve;
+    if (o.port) serve.port = *o.port;
+    if (!o.listen.empty()) serve.listen = o.listen;
+    serve.flight = o.flight;
+    serve.paused = o.paused;
+    host::Host h;
+    start_panel(h, o);
+    return host::serve_panel(h, serve, std::cout, std::cerr);
+}
+#endif
+
 #if defined(HOST_HAS_RENDER)
 // Draws the panel (every visible window, or --window N), or with --gauge
 // Module!Gauge one gauge at its native size, after the frames, into -o OUT.png.
@@ -326,8 +302,9 @@ int cmd_render(const CliOptions& o) {
         start_panel(h, o);
         if (!o.gauge.empty()) {
             std::string name = o.gauge.substr(o.gauge.find('!') + 1);
-            host::GaugeInstance* g = h.find_instance(name);
-            if (g == nullptr) throw CliError("the panel holds no gauge '" + name + "'");
+            std::string error;
+            host::GaugeInstance* g = host::find_gauge_ref(h, name, &error);
+            if (g == nullptr) throw CliError(error);
             picture = renderer.gauge_picture(*g);
         } else {
             if (o.window) {
@@ -377,12 +354,24 @@ int main(int argc, char** argv) {
         {"frame", cmd_frame},
         {"click", cmd_click},
         {"tooltip", cmd_tooltip},
+        {"run", cmd_run},
+#if defined(HOST_HAS_SERVE)
+        {"serve", cmd_serve},
+#endif
 #if defined(HOST_HAS_RENDER)
         {"render", cmd_render},
 #endif
     };
+    if (argc < 2) {
+        std::fputs("panel-host: ", stderr);
+        print_usage(stderr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
+        print_usage(stdout);
+        return 0;
+    }
     try {
-        if (argc < 2) throw CliError("usage: panel-host list|frame|click|tooltip|render ...");
         auto it = commands.find(argv[1]);
         if (it == commands.end()) throw CliError(std::string("unknown command '") + argv[1] + "'");
         CliOptions o = host::parse_cli_options(argc - 2, argv + 2);

@@ -49,6 +49,16 @@ CliOptions parse_cli_options(int argc, char** argv) {
             o.drag_to.push_back(parse_point(value(), a));
         } else if (a == "--right") {
             o.right = true;
+        } else if (a == "--port") {
+            o.port = parse_int(value(), a, 0, 65535);
+        } else if (a == "--listen") {
+            o.listen = value();
+        } else if (a == "--flight") {
+            o.flight = value();
+        } else if (a == "--paused") {
+            o.paused = true;
+        } else if (a == "--json") {
+            o.json = true;
         } else if (a == "--night") {
             o.night = true;
         } else if (a == "--window") {

@@ -34,6 +34,11 @@ struct CliOptions {
     bool right = false;
     std::vector<std::pair<int, int>> drag_to;  // click: drag steps after the press, in order
     bool night = false;
+    bool json = false;  // list: a JSON array
+    std::optional<int> port;  // serve
+    std::string listen;       // serve: the address to listen on
+    std::string flight;       // serve: the demo flight's profile
+    bool paused = false;      // serve: the clock stands
     std::optional<int> window;
     std::string output;
     std::vector<FailOption> failures;

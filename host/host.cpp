@@ -190,6 +190,25 @@ GaugeInstance* Host::find_instance(const std::string& gauge_name, size_t nth) {
     return nullptr;
 }
 
+size_t Host::instance_count(const std::string& gauge_name) const {
+    size_t n = 0;
+    for (const auto& g : instances_) n += g->name() == gauge_name ? 1 : 0;
+    return n;
+}
+
+size_t Host::instance_index(const GaugeInstance& gauge) const {
+    size_t n = 0;
+    for (const auto& g : instances_) {
+        if (g.get() == &gauge) return n;
+        n += g->name() == gauge.name() ? 1 : 0;
+    }
+    return n;
+}
+
+bool Host::token_is_read(uint32_t token) const {
+    return read_tokens_.count(token) != 0 || model_tokens().count(token) != 0;
+}
+
 const char* element_kind_name(uint32_t kind) {
     static const char* const names[] = {"static image", "needle", "string", "slider",
                                         "icon", "moving image", "sprite"};
@@ -307,12 +326,15 @@ void Host::install_all() {
 
 void Host::frame() {
     model_.advance(frame_seconds);
+    if (held_ && (held_->rect->mouse_flags & MOUSE_DOWN_REPEAT) != 0)
+        click(*held_->gauge, held_->x, held_->y, held_->flags);
     for (auto& g : instances_)
         if (g->installed) update(*g);
 }
 
 void Host::refresh(MODULE_VAR& var) {
     if (var.id == 0) return;
+    read_tokens_.insert(var.id);
     var.var_old = var.var_value;
     var.var_value = vars_.get(var.id);
 }
@@ -450,6 +472,7 @@ void Host::update(GaugeInstance& g) {
 }
 
 void Host::remove_all() {
+    held_.reset();
     for (auto& g : instances_) {
         if (!g->installed) continue;
         if (g->header->gauge_header_version == GAUGE_HEADER_VERSION_700) {
@@ -500,15 +523,39 @@ ClickResult Host::click(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
     return result;
 }
 
+ClickResult Host::press(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
+    held_.reset();
+    ClickResult result = click(g, x, y, mouse_flags);
+    if (result.hit) held_ = HeldPress{&g, x, y, mouse_flags, result.rect};
+    return result;
+}
+
+bool Host::drag_step(int x, int y) {
+    if (!held_ || held_->rect->action.fn == nullptr || (held_->rect->mouse_flags & MOUSE_LEFTDRAG) == 0)
+        return false;
+    for (const MouseArea& a : held_->gauge->mouse.areas)
+        if (a.rect == held_->rect) {
+            call_mouse_function(*held_->gauge, a, x, y, MOUSE_LEFTDRAG);
+            return true;
+        }
+    return false;
+}
+
 ClickResult Host::drag(GaugeInstance& g, int x, int y, const std::vector<PIXPOINT>& path) {
     size_t logged = model_.log().size();
-    ClickResult result = click(g, x, y, MOUSE_LEFTSINGLE);
-    if (!result.hit) return result;
-    const MouseArea* area = nullptr;
-    for (const MouseArea& a : g.mouse.areas)
-        if (a.rect == result.rect) area = &a;
-    if (area != nullptr && area->rect->action.fn != nullptr && (area->rect->mouse_flags & MOUSE_LEFTDRAG) != 0)
-        for (const PIXPOINT& p : path) call_mouse_function(g, *area, p.x, p.y, MOUSE_LEFTDRAG);
+    ClickResult result = press(g, x, y, MOUSE_LEFTSINGLE);
+    for (const PIXPOINT& p : path) drag_step(p.x, p.y);
+    release();
+    const auto& log = model_.log();
+    result.events.assign(log.begin() + long(logged), log.end());
+    return result;
+}
+
+ClickResult Host::hold(GaugeInstance& g, int x, int y, uint32_t mouse_flags, int frames) {
+    size_t logged = model_.log().size();
+    ClickResult result = press(g, x, y, mouse_flags);
+    for (int i = 0; i < frames; ++i) frame();
+    release();
     const auto& log = model_.log();
     result.events.assign(log.begin() + long(logged), log.end());
     return result;
@@ -534,6 +581,7 @@ void Host::lookup(MODULE_VAR* var) {
         report("lookup_var called with a null record");
         return;
     }
+    read_tokens_.insert(var->id);
     var->var_value = vars_.get(var->id);
 }
 
@@ -557,6 +605,7 @@ int32_t Host::calculator(const char* code, double* number, int32_t* integer, con
     }
     // The tank capacity in US gallons, the same figure as token 290.
     if (code != nullptr && std::strcmp(code, "(A:FUEL TOTAL CAPACITY,gallons)") == 0) {
+        read_tokens_.insert(TOKEN_FUEL_CAPACITY_GAL);
         double gallons = vars_.number(TOKEN_FUEL_CAPACITY_GAL);
         if (number != nullptr) *number = gallons;
         if (integer != nullptr) *integer = host_to_int32(gallons);

@@ -104,12 +104,34 @@ public:
     // mouse function gets flag 0x00800000 and the point relative to that area, as
     // the simulator reports a drag. An area without the drag flag gets the press only.
     ClickResult drag(GaugeInstance& gauge, int x, int y, const std::vector<PIXPOINT>& path);
+    // A press at (x, y) held for `frames` frames, then released: each held frame
+    // the simulation moves on, an area that repeats while held (flag 0x00200000)
+    // is called again as at the press, and every instance updates. The events of
+    // the press and of every repeat are in the result.
+    ClickResult hold(GaugeInstance& gauge, int x, int y, uint32_t mouse_flags, int frames);
+
+    // The same one step at a time, as a pointer does it: a press that stays down
+    // (each frame() then repeats it where the area repeats while held), drag steps
+    // to points of the pressed gauge, and the release. A press that hits no area
+    // holds nothing. A new press releases the old one.
+    ClickResult press(GaugeInstance& gauge, int x, int y, uint32_t mouse_flags);
+    // False when nothing is held or the held area does not take drags.
+    bool drag_step(int x, int y);
+    void release() { held_.reset(); }
+    // The instance the button is held on, or null.
+    GaugeInstance* held_gauge() const { return held_ ? held_->gauge : nullptr; }
     std::optional<std::string> tooltip(GaugeInstance& gauge, int x, int y);
 
     GaugeInstance* find_instance(const std::string& gauge_name, size_t nth = 0);
+    // How many instances of the gauge the panel holds, and which one (0 first) this is.
+    size_t instance_count(const std::string& gauge_name) const;
+    size_t instance_index(const GaugeInstance& gauge) const;
     const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
 
     Variables& vars() { return vars_; }
+    // Whether a gauge has read the token so far (element sources at their updates,
+    // lookup_var) or the aircraft model reads or writes it.
+    bool token_is_read(uint32_t token) const;
     AircraftModel& model() { return model_; }
     const std::vector<std::string>& problems() const { return problems_; }
     void report(const std::string& problem);
@@ -163,6 +185,14 @@ private:
     std::map<uint32_t, bool> failures_;
     std::string atc_id_ = "D-IKOR";
     std::vector<uint32_t> window_toggles_;
+    std::set<uint32_t> read_tokens_;
+    struct HeldPress {
+        GaugeInstance* gauge;
+        int x, y;
+        uint32_t flags;
+        const MOUSERECT* rect;
+    };
+    std::optional<HeldPress> held_;
     GaugeInstance* calling_ = nullptr;
     bool connected_ = false;
 };

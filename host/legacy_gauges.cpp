@@ -209,7 +209,7 @@ uint32_t FSAPI list_update(ELEMENT_HEADER* first) {
             LEGACY_ICON* icon = reinterpret_cast<LEGACY_ICON*>(e);
             if (icon->source.id != 0) {
                 icon->source.var_old = icon->source.var_value;
-                icon->source.var_value = call.host->vars().get(icon->source.id);
+                call.host->lookup(&icon->source);  // the host's lookup_var
             }
             double source = icon->source.id == 0 ? 0.0
                             : token_is_integer(icon->source.id) ? double(icon->source.var_value.u)

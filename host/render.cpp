@@ -757,27 +757,55 @@ Surface Renderer::window_picture(int window_number) {
     return nullptr;
 }
 
+std::vector<Renderer::Placed> Renderer::shown_windows(int* left, int* top, int* right, int* bottom) {
+    std::vector<Placed> shown;
+    *left = 0, *top = 0, *right = 1, *bottom = 1;
+    for (const PanelWindow& w : host_.panel().windows) {
+        if (!window_shown(w)) continue;
+        PixelSize size = window_size(w);
+        shown.push_back({&w, size});
+        *left = std::min(*left, w.position_x);
+        *top = std::min(*top, w.position_y);
+        *right = std::max(*right, w.position_x + size.width);
+        *bottom = std::max(*bottom, w.position_y + size.height);
+    }
+    return shown;
+}
+
+Renderer::PanelHit Renderer::gauge_at(int x, int y) {
+    int left = 0, top = 0, right = 1, bottom = 1;
+    std::vector<Placed> shown = shown_windows(&left, &top, &right, &bottom);
+    for (auto w = shown.rbegin(); w != shown.rend(); ++w) {
+        int wx = x + left - w->window->position_x, wy = y + top - w->window->position_y;
+        if (wx < 0 || wy < 0 || wx >= w->size.width || wy >= w->size.height) continue;
+        const auto& all = host_.instances();
+        for (auto g = all.rbegin(); g != all.rend(); ++g) {
+            if ((*g)->window != w->window->number) continue;
+            PixelSize shown_size = panel_size(**g);
+            PixelSize native = native_size(**g);
+            int gx = int(std::round((*g)->line.x * kPixelsPerMm)), gy = int(std::round((*g)->line.y * kPixelsPerMm));
+            if (wx < gx || wy < gy || wx >= gx + shown_size.width || wy >= gy + shown_size.height) continue;
+            PanelHit hit;
+            hit.gauge = g->get();
+            hit.scale_x = double(shown_size.width) / std::max(1, native.width);
+            hit.scale_y = double(shown_size.height) / std::max(1, native.height);
+            hit.x = int(std::floor((wx - gx + 0.5) / hit.scale_x));
+            hit.y = int(std::floor((wy - gy + 0.5) / hit.scale_y));
+            return hit;
+        }
+        return {};  // the window's own background
+    }
+    return {};
+}
+
 Surface Renderer::panel_picture(std::optional<int> window_number) {
     if (window_number) return window_picture(*window_number);
     if (auto refused = over_budget()) {
         report_once(*refused);
         return nullptr;
     }
-    struct Placed {
-        const PanelWindow* window;
-        PixelSize size;
-    };
-    std::vector<Placed> shown;
     int left = 0, top = 0, right = 1, bottom = 1;
-    for (const PanelWindow& w : host_.panel().windows) {
-        if (!window_shown(w)) continue;
-        PixelSize size = window_size(w);
-        shown.push_back({&w, size});
-        left = std::min(left, w.position_x);
-        top = std::min(top, w.position_y);
-        right = std::max(right, w.position_x + size.width);
-        bottom = std::max(bottom, w.position_y + size.height);
-    }
+    std::vector<Placed> shown = shown_windows(&left, &top, &right, &bottom);
     Surface picture = make_surface(CAIRO_FORMAT_RGB24, clamp_side(right - left), clamp_side(bottom - top));
     Context cr = make_context(picture.get());
     cairo_set_source_rgb(cr.get(), 0, 0, 0);

@@ -81,12 +81,29 @@ public:
     uint64_t panel_memory(std::optional<int> window_number = std::nullopt);
     std::optional<std::string> over_budget(std::optional<int> window_number = std::nullopt);
 
+    // The gauge drawn at a point of panel_picture() (the frontmost one: later
+    // windows and later gauges lie in front) and the point in the gauge's native
+    // pixels, as its mouse areas take them; no gauge beside every gauge.
+    struct PanelHit {
+        GaugeInstance* gauge = nullptr;
+        int x = 0, y = 0;
+        // Panel pixels per native pixel, to follow a drag beyond the gauge.
+        double scale_x = 1, scale_y = 1;
+    };
+    PanelHit gauge_at(int x, int y);
+
     // Pictures redrawn since the renderer was made (for tests of the caching).
     uint64_t gauges_drawn() const { return gauges_drawn_; }
 
 private:
     struct ElementCheck;
     struct GaugeCache;
+    struct Placed {
+        const PanelWindow* window;
+        PixelSize size;
+    };
+    // The visible windows in drawing order, and the panel picture's top-left corner.
+    std::vector<Placed> shown_windows(int* left, int* top, int* right, int* bottom);
 
     // A rectangle of gauge pixels, x0 and y0 inside, x1 and y1 just outside.
     struct Box {

@@ -35,6 +35,7 @@ Variables::Variables() {
 
 VAR_VALUE Variables::get(uint32_t token) const {
     read_.insert(token);
+    touch(token);
     auto it = values_.find(token);
     if (it != values_.end()) return it->second;
     VAR_VALUE zero{};
@@ -50,12 +51,14 @@ double Variables::number(uint32_t token) const {
 uint32_t Variables::unsigned_value(uint32_t token) const { return get(token).u; }
 
 void Variables::set_number(uint32_t token, double value) {
+    touch(token);
     VAR_VALUE v{};
     v.n = value;
     values_[token] = v;
 }
 
 void Variables::set_unsigned(uint32_t token, uint32_t value) {
+    touch(token);
     VAR_VALUE v{};
     v.n = 0.0;
     v.u = value;

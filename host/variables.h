@@ -43,9 +43,17 @@ public:
     const std::set<uint32_t>& reads() const { return read_; }
     void forget_reads() { read_.clear(); }
 
+    // While a set is given, every token read or written through the calls above
+    // (except all()) is added to it; null stops the watching.
+    void watch(std::set<uint32_t>* touched) { touched_ = touched; }
+
 private:
+    void touch(uint32_t token) const {
+        if (touched_ != nullptr) touched_->insert(token);
+    }
     std::map<uint32_t, VAR_VALUE> values_;
     mutable std::set<uint32_t> read_;
+    std::set<uint32_t>* touched_ = nullptr;
 };
 
 // A whole number as the command line takes it: decimal digits, or 0x and hex

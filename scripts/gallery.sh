@@ -47,7 +47,7 @@ failed=0
 for module in Korvane Sollwick; do
     while read -r line; do
         [ -n "$line" ] || continue
-        gauge="${line% *}"  # the last word is the default width
+        gauge="${line%$'\t'*}"  # a tab, then the default width
         for state in rest cruise dive; do
             file="out/gallery/${module}_${gauge// /_}_$state.png"
             case $state in

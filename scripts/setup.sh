@@ -9,14 +9,23 @@ packages=(
     wine64 python3 ccache
     clang libclang-rt-14-dev
     g++-multilib qemu-user-static
+    libcpp-httplib-dev chromium
 )
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# Node and npm for the browser test: Debian's, unless a node with its npm is there.
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# The browser test's driver (playwright-core, at the version the lock file pins).
+live="$(dirname "$0")/../tests/live"
+if [ ! -d "$live/node_modules/playwright-core" ]; then
+    (cd "$live" && npm ci --no-audit --no-fund)
+fi

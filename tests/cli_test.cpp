@@ -38,7 +38,7 @@ const std::string kModules = std::string(" --modules ") + MODULE_DIR;
 TEST(Cli, ListShowsGaugesInListOrderWithDefaultWidths) {
     Outcome r = run("list " + std::string(MODULE_DIR) + "/Korvane.so");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("Airspeed 100\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nAirspeed\t100\n"), std::string::npos) << r.out;
     Outcome by_name = run("list Korvane" + kModules);
     EXPECT_EQ(by_name.out, r.out);
 }

@@ -1,0 +1,43 @@
+// A flight profile: simulation values over time, for a demonstration flight
+// that drives the panel. A text file of key points, one per line:
+//
+//   TIME_S TOKEN=VALUE [TOKEN=VALUE ...]     (# or // starts a comment)
+//
+// Times rise from line to line. Between two key points that name a token its
+// value moves linearly; before the first it holds the first value, after the
+// last the last one.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct FlightKey {
+    double time_s = 0;
+    std::map<uint32_t, double> values;
+    int line = 0;
+};
+
+struct FlightProfile {
+    std::vector<FlightKey> keys;
+    double duration_s() const { return keys.empty() ? 0.0 : keys.back().time_s; }
+    // Every token the profile names, with its value at `time_s`.
+    std::map<uint32_t, double> values_at(double time_s) const;
+};
+
+class FlightProfileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws FlightProfileError "path:line: message" for malformed lines, times that
+// do not rise, values that are not finite, and tokens that hold packed digits
+// (radio frequencies and codes), which do not move linearly.
+FlightProfile parse_flight_profile(const std::string& text, const std::string& path);
+FlightProfile read_flight_profile(const std::string& path);
+
+}  // namespace host
