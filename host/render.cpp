@@ -153,10 +153,18 @@ struct Renderer::GaugeCache {
     bool picture_before_update = false;
     uint64_t picture_version = 0;     // counts the pictures drawn
 
-    // The picture scaled to its size on the panel, kept while both stay the same.
+    // The picture scaled to its size on the panel, kept while both stay the same,
+    // with the halved pictures it is made from.
     Surface scaled;
     PixelSize scaled_size;
     uint64_t scaled_version = 0;
+    std::vector<Surface> halves;
+
+    // What changed since it was last passed on: in native pixels, not yet scaled
+    // (`pending`), and at panel size, not yet in the panel picture (`damage`).
+    Box pending;
+    Box damage;
+    cairo_surface_t* on_panel = nullptr;  // the picture the panel shows
 };
 
 void Renderer::Box::add(double ax0, double ay0, double ax1, double ay1) {
@@ -419,6 +427,7 @@ cairo_surface_t* Renderer::gauge_picture(GaugeInstance& gauge) {
         }
         dirty.clip(c.native);
     }
+    c.pending.add(whole ? Box{0, 0, c.native.width, c.native.height} : dirty);
     if (whole || !dirty.empty()) {
         if (!c.picture) c.picture = make_surface(CAIRO_FORMAT_ARGB32, c.native.width, c.native.height);
         Context cr = make_context(c.picture.get());
@@ -612,7 +621,7 @@ PixelSize Renderer::window_size(const PanelWindow& window) {
     return {w, h};
 }
 
-void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size) {
+void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size, bool prepared) {
     const Tone tone = night_ ? Tone::dark : Tone::day;
     set_source_rgb(cr, apply_tone(window.background_color.value_or(kDefaultWindowRgb), tone));
     cairo_paint(cr);
@@ -654,7 +663,8 @@ void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize siz
 
     for (const auto& g : host_.instances()) {
         if (g->window != window.number) continue;
-        cairo_surface_t* picture = panel_picture_of(*g);
+        cairo_surface_t* picture = prepared ? cache(*g).on_panel : panel_picture_of(*g);
+        if (picture == nullptr) continue;
         paint_surface(cr, picture, std::round(g->line.x * kPixelsPerMm),
                       std::round(g->line.y * kPixelsPerMm), CAIRO_FILTER_NEAREST);
     }
@@ -669,33 +679,65 @@ cairo_surface_t* Renderer::panel_picture_of(GaugeInstance& gauge) {
     cairo_surface_t* picture = gauge_picture(gauge);
     GaugeCache& c = cache(gauge);
     PixelSize shown = panel_size(gauge);
-    if (shown == c.native) return picture;
-    if (c.scaled && c.scaled_size == shown && c.scaled_version == c.picture_version) return c.scaled.get();
+    if (shown == c.native) {
+        c.damage.add(c.pending);
+        c.pending = {};
+        return c.on_panel = picture;
+    }
+    const bool fresh = !c.scaled || c.scaled_size != shown;
+    if (!fresh && c.scaled_version == c.picture_version) return c.on_panel = c.scaled.get();
 
-    Surface halved;
+    // Only what changed is scaled again: each halved pixel comes from the 2 x 2
+    // pixels above it and each scaled one from at most the neighbours of its
+    // place, so the changed box, widened by a pixel or two at each step, covers
+    // every pixel that can differ. The pixels are those of a whole pass.
+    if (fresh) {
+        c.halves.clear();
+        c.pending = {0, 0, c.native.width, c.native.height};
+    }
+    Box box = c.pending;
+    c.pending = {};
+    auto clip_to = [](cairo_t* cr, const Box& b) {
+        cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        cairo_clip(cr);
+    };
     PixelSize from = c.native;
-    while (from.width >= 2 * shown.width && from.height >= 2 * shown.height) {
+    for (size_t level = 0; from.width >= 2 * shown.width && from.height >= 2 * shown.height; ++level) {
         PixelSize half{(from.width + 1) / 2, (from.height + 1) / 2};
-        Surface next = make_surface(CAIRO_FORMAT_ARGB32, half.width, half.height);
-        Context hc = make_context(next.get());
-        cairo_set_operator(hc.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_scale(hc.get(), 0.5, 0.5);
-        paint_surface(hc.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
-        halved = std::move(next);
-        picture = halved.get();
+        if (c.halves.size() <= level)
+            c.halves.push_back(make_surface(CAIRO_FORMAT_ARGB32, half.width, half.height));
+        cairo_surface_t* next = c.halves[level].get();
+        box = Box{box.x0 / 2 - 1, box.y0 / 2 - 1, (box.x1 + 1) / 2 + 1, (box.y1 + 1) / 2 + 1};
+        box.clip(half);
+        if (!box.empty()) {
+            Context hc = make_context(next);
+            clip_to(hc.get(), box);
+            cairo_set_operator(hc.get(), CAIRO_OPERATOR_SOURCE);
+            cairo_scale(hc.get(), 0.5, 0.5);
+            paint_surface(hc.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
+        }
+        picture = next;
         from = half;
     }
-    if (!c.scaled || c.scaled_size != shown) {
+    if (fresh) {
         c.scaled = make_surface(CAIRO_FORMAT_ARGB32, shown.width, shown.height);
         c.scaled_size = shown;
     }
-    Context cr = make_context(c.scaled.get());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_scale(cr.get(), double(shown.width) / from.width, double(shown.height) / from.height);
-    paint_surface(cr.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
-    cairo_surface_flush(c.scaled.get());
+    const double fx = double(shown.width) / from.width, fy = double(shown.height) / from.height;
+    Box out;
+    if (!box.empty()) out.add(box.x0 * fx - 2, box.y0 * fy - 2, box.x1 * fx + 2, box.y1 * fy + 2);
+    out.clip(shown);
+    if (!out.empty()) {
+        Context cr = make_context(c.scaled.get());
+        clip_to(cr.get(), out);
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_scale(cr.get(), fx, fy);
+        paint_surface(cr.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
+        cairo_surface_flush(c.scaled.get());
+    }
+    c.damage.add(out);
     c.scaled_version = c.picture_version;
-    return c.scaled.get();
+    return c.on_panel = c.scaled.get();
 }
 
 Surface Renderer::window_picture(int window_number) {
@@ -713,36 +755,93 @@ Surface Renderer::window_picture(int window_number) {
 
 Surface Renderer::panel_picture(std::optional<int> window_number) {
     if (window_number) return window_picture(*window_number);
-    struct Placed {
-        const PanelWindow* window;
-        PixelSize size;
-    };
-    std::vector<Placed> shown;
+    cairo_surface_t* frame = panel_frame();
+    PixelSize size = surface_size(frame);
+    Surface picture = make_surface(CAIRO_FORMAT_RGB24, size.width, size.height);
+    cairo_surface_flush(picture.get());
+    const int stride = cairo_image_surface_get_stride(frame);
+    std::memcpy(cairo_image_surface_get_data(picture.get()), cairo_image_surface_get_data(frame),
+                size_t(stride) * size_t(size.height));
+    cairo_surface_mark_dirty(picture.get());
+    return picture;
+}
+
+cairo_surface_t* Renderer::panel_frame() {
+    // Where each visible window and each of its gauges goes in this frame; each
+    // gauge's panel picture is brought up to date on the way (services 10 and 11).
+    PanelLayout& next = next_;
+    next.windows.clear();
+    next.gauges.clear();
+    next.night = night_;
     int left = 0, top = 0, right = 1, bottom = 1;
     for (const PanelWindow& w : host_.panel().windows) {
         auto vis = w.ident >= 0 ? host_.window_visible().find(w.ident) : host_.window_visible().end();
         bool visible = vis != host_.window_visible().end() ? vis->second : w.visible;
         if (!visible) continue;
         PixelSize size = window_size(w);
-        shown.push_back({&w, size});
+        next.windows.push_back({&w, size, w.position_x, w.position_y});
         left = std::min(left, w.position_x);
         top = std::min(top, w.position_y);
         right = std::max(right, w.position_x + size.width);
         bottom = std::max(bottom, w.position_y + size.height);
     }
-    Surface picture = make_surface(CAIRO_FORMAT_RGB24, clamp_side(right - left), clamp_side(bottom - top));
-    Context cr = make_context(picture.get());
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    cairo_paint(cr.get());
-    for (const Placed& p : shown) {
-        CairoSaved saved(cr.get());
-        cairo_translate(cr.get(), p.window->position_x - left, p.window->position_y - top);
-        cairo_rectangle(cr.get(), 0, 0, p.size.width, p.size.height);
-        cairo_clip(cr.get());
-        draw_window(cr.get(), *p.window, p.size);
+    next.size = {clamp_side(right - left), clamp_side(bottom - top)};
+    for (PlacedWindow& p : next.windows) {
+        p.x -= left;
+        p.y -= top;
+        for (const auto& g : host_.instances()) {
+            if (g->window != p.window->number) continue;
+            cairo_surface_t* picture = panel_picture_of(*g);
+            next.gauges.push_back({g.get(), picture, p.x + int(std::lround(g->line.x * kPixelsPerMm)),
+                                   p.y + int(std::lround(g->line.y * kPixelsPerMm)),
+                                   surface_size(picture)});
+        }
     }
-    cairo_surface_flush(picture.get());
-    return picture;
+
+    // The same windows and gauges in the same places: only the changed parts of
+    // the gauges are drawn again, each over the window under it, clipped to its window.
+    const bool whole = !panel_ || next.size != shown_.size || next.night != shown_.night ||
+                       next.windows != shown_.windows || next.gauges != shown_.gauges;
+    if (whole && (!panel_ || next.size != shown_.size))
+        panel_ = make_surface(CAIRO_FORMAT_RGB24, next.size.width, next.size.height);
+    Context cr = make_context(panel_.get());
+    bool any = whole;
+    if (!whole) {
+        size_t n = 0;
+        for (const PlacedWindow& p : next.windows) {
+            for (; n < next.gauges.size() && next.gauges[n].gauge->window == p.window->number; ++n) {
+                const PlacedGauge& g = next.gauges[n];
+                Box& d = cache(const_cast<GaugeInstance&>(*g.gauge)).damage;
+                if (d.empty()) continue;
+                Box b{g.x + d.x0, g.y + d.y0, g.x + d.x1, g.y + d.y1};
+                b.x0 = std::max(b.x0, p.x);
+                b.y0 = std::max(b.y0, p.y);
+                b.x1 = std::min(b.x1, p.x + p.size.width);
+                b.y1 = std::min(b.y1, p.y + p.size.height);
+                if (b.empty()) continue;
+                cairo_rectangle(cr.get(), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+                any = true;
+            }
+        }
+        if (any) cairo_clip(cr.get());
+    }
+    for (const PlacedGauge& g : next.gauges) cache(const_cast<GaugeInstance&>(*g.gauge)).damage = {};
+    if (any) {
+        if (whole) {
+            cairo_set_source_rgb(cr.get(), 0, 0, 0);
+            cairo_paint(cr.get());
+        }
+        for (const PlacedWindow& p : next.windows) {
+            CairoSaved saved(cr.get());
+            cairo_translate(cr.get(), p.x, p.y);
+            cairo_rectangle(cr.get(), 0, 0, p.size.width, p.size.height);
+            cairo_clip(cr.get());
+            draw_window(cr.get(), *p.window, p.size, true);
+        }
+        cairo_surface_flush(panel_.get());
+    }
+    std::swap(shown_, next_);
+    return panel_.get();
 }
 
 }  // namespace host

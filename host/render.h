@@ -67,8 +67,13 @@ public:
     // every gauge that the panel places in it.
     Surface window_picture(int window_number);
     // Every visible window at its position, later windows in front; or the one
-    // window asked for.
+    // window asked for. A picture of its own, for the caller to keep.
     Surface panel_picture(std::optional<int> window_number = std::nullopt);
+    // The same picture of every visible window, kept by the renderer and brought
+    // up to date in place: only the places where a gauge's picture changed are
+    // drawn again, and nothing at all when nothing changed. The renderer owns it;
+    // it stays valid until the next call.
+    cairo_surface_t* panel_frame();
 
     // Pictures redrawn since the renderer was made (for tests of the caching).
     uint64_t gauges_drawn() const { return gauges_drawn_; }
@@ -95,7 +100,8 @@ private:
     void draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c);
     void draw_element(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check);
     void draw_string(cairo_t* cr, const ElementState& st, const STRING& s);
-    void draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size);
+    // With `prepared`, the gauges' panel pictures of this frame are already made.
+    void draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size, bool prepared = false);
     cairo_surface_t* panel_picture_of(GaugeInstance& gauge);
     PixelSize window_size(const PanelWindow& window);
     void report_once(const std::string& problem);
@@ -108,6 +114,30 @@ private:
     std::map<std::string, Surface> window_backgrounds_;
     std::set<std::string> reported_;
     uint64_t gauges_drawn_ = 0;
+
+    // What the kept panel picture shows: the windows and gauges where they were
+    // drawn. A frame that places anything differently is drawn whole.
+    struct PlacedWindow {
+        const PanelWindow* window = nullptr;
+        PixelSize size;
+        int x = 0, y = 0;  // in the panel picture
+        bool operator==(const PlacedWindow&) const = default;
+    };
+    struct PlacedGauge {
+        const GaugeInstance* gauge = nullptr;
+        const cairo_surface_t* picture = nullptr;
+        int x = 0, y = 0;  // in the panel picture
+        PixelSize size;
+        bool operator==(const PlacedGauge&) const = default;
+    };
+    struct PanelLayout {
+        PixelSize size;
+        bool night = false;
+        std::vector<PlacedWindow> windows;
+        std::vector<PlacedGauge> gauges;
+    };
+    Surface panel_;
+    PanelLayout shown_, next_;  // next_ is worked out each frame, then swapped in
 };
 
 // Text of a string element as Cairo wants it: the module's single-byte text
