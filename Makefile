@@ -8,9 +8,11 @@ BUILD_REL  ?= build-release
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
-ART_DIR    := $(abspath $(BUILD))/modules
+# The bitmaps and sounds compiled into the Windows modules, drawn by the art
+# generator of the optimised build (no sanitizers: `make dist` needs nothing more).
+ART_DIR    := $(abspath $(BUILD_REL))/modules
 
-.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz clean
+.PHONY: all setup native art win32 win64 dist test panel gallery bench fuzz clean
 
 all: dist
 
@@ -21,12 +23,16 @@ native: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD) -j $(JOBS)
 
-win32: native
+art: setup
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
+	cmake --build $(BUILD_REL) -j $(JOBS) --target art
+
+win32: art
 	cmake -S . -B $(BUILD_I686) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	      -DCMAKE_BUILD_TYPE=Release -DART_DIR=$(ART_DIR)
 	cmake --build $(BUILD_I686) -j $(JOBS)
 
-win64: native
+win64: art
 	cmake -S . -B $(BUILD_W64) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
 	      -DCMAKE_BUILD_TYPE=Release -DART_DIR=$(ART_DIR)
 	cmake --build $(BUILD_W64) -j $(JOBS)
@@ -35,7 +41,7 @@ dist: win32
 	mkdir -p dist
 	cp $(BUILD_I686)/modules/*.gau dist/
 
-test: dist win64
+test: native dist win64
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 panel: native

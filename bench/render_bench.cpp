@@ -16,14 +16,17 @@
 // Counters: "fps" is frames per second of wall time on one core; "new" and
 // "malloc" are the C++ allocations and all heap allocations (C++, Cairo, pixman,
 // fontconfig) per frame, counted by the allocation functions of this program;
-// for moving frames, "changed_px" is the panel pixels that differ from the frame
-// before, "ns_per_px" the frame's time per changed pixel and "x_memcpy" that time
-// against copying the same number of pixels, measured in the same run.
+// "redrawn" the gauge pictures drawn again per frame. For moving frames,
+// "changed_px" is the panel pixels that differ from the frame before, "ns_per_px"
+// the frame's processor time per changed pixel and "x_memcpy" that time against
+// copying one pixel of a panel-sized buffer (memory to memory), measured in the
+// same run.
 // Run it from a build without sanitizers (`make bench`).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,15 +85,15 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-struct Allocations {
-    uint64_t news = g_new_calls.load(), mallocs = g_malloc_calls.load();
-    // Counters per iteration since this was made.
-    void report(benchmark::State& state) const {
-        double n = double(std::max<int64_t>(1, int64_t(state.iterations())));
-        state.counters["new"] = double(g_new_calls.load() - news) / n;
-        state.counters["malloc"] = double(g_malloc_calls.load() - mallocs) / n;
-    }
-};
+// Allocations per frame of `frames` more frames after the timed ones, counted
+// apart from whatever the benchmark library does.
+template <typename Step>
+void count_allocations(benchmark::State& state, int frames, Step step) {
+    const uint64_t news = g_new_calls.load(), mallocs = g_malloc_calls.load();
+    for (int i = 0; i < frames; ++i) step();
+    state.counters["new"] = double(g_new_calls.load() - news) / frames;
+    state.counters["malloc"] = double(g_malloc_calls.load() - mallocs) / frames;
+}
 
 // ---- the cockpit ---------------------------------------------------------------------------
 
@@ -193,17 +196,23 @@ struct Cockpit {
     }
 };
 
+// Processor time of this thread in nanoseconds: the machine is shared.
+double cpu_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
 // Nanoseconds to copy one 32-bit pixel, from copies of `pixels` pixels.
 double memcpy_ns_per_pixel(size_t pixels) {
     std::vector<uint32_t> a(pixels, 1), b(pixels, 2);
     constexpr int kRounds = 40;
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = cpu_ns();
     for (int i = 0; i < kRounds; ++i) {
         std::memcpy(i % 2 ? a.data() : b.data(), i % 2 ? b.data() : a.data(), pixels * 4);
         benchmark::ClobberMemory();
     }
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(t1 - t0).count() / (double(kRounds) * double(pixels));
+    return (cpu_ns() - t0) / (double(kRounds) * double(pixels));
 }
 
 // Panel pixels that differ from one moving frame to the next, on average.
@@ -236,26 +245,31 @@ void run_panel(benchmark::State& state, const host::PanelConfig& config) {
     int64_t frame = 0;
     c.renderer.panel_frame();  // bitmaps decoded, pictures made once
     c.renderer.panel_frame();
-    Allocations counted;
-    for (auto _ : state) {
+    auto step = [&] {
         if (moving) c.fly(++frame);
         c.host.frame();
         benchmark::DoNotOptimize(c.renderer.panel_frame());
-    }
-    counted.report(state);
+    };
+    for (auto _ : state) step();
+    const uint64_t drawn = c.renderer.gauges_drawn();
+    count_allocations(state, 100, step);
+    state.counters["redrawn"] = double(c.renderer.gauges_drawn() - drawn) / 100;
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (moving) {
         // Per changed pixel against memcpy of as many pixels, both measured here.
         double px = changed_pixels_per_frame(c, frame + 1);
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = cpu_ns();
         constexpr int kTimed = 20;
         for (int i = 0; i < kTimed; ++i) {
             c.fly(frame + 100 + i);
             c.host.frame();
             benchmark::DoNotOptimize(c.renderer.panel_frame());
         }
-        double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / kTimed;
-        double copy = memcpy_ns_per_pixel(std::max<size_t>(size_t(px), 1));
+        double ns = (cpu_ns() - t0) / kTimed;
+        // Copies of a whole panel picture: from memory to memory, not within a cache.
+        cairo_surface_t* f = c.renderer.panel_frame();
+        double copy = memcpy_ns_per_pixel(size_t(cairo_image_surface_get_width(f)) *
+                                          size_t(cairo_image_surface_get_height(f)));
         state.counters["changed_px"] = px;
         state.counters["ns_per_px"] = px > 0 ? ns / px : 0.0;
         state.counters["x_memcpy"] = px > 0 ? (ns / px) / copy : 0.0;
@@ -275,7 +289,7 @@ void BM_Memcpy(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * double(bytes / 4),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_PanelFrame(benchmark::State& state) { run_panel(state, example_panel()); }
 BENCHMARK(BM_PanelFrame)
@@ -285,7 +299,7 @@ BENCHMARK(BM_PanelFrame)
     ->Args({0, 2})
     ->Args({1, 2})
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ;
 
 void BM_Synthetic48(benchmark::State& state) { run_panel(state, synthetic_panel()); }
 BENCHMARK(BM_Synthetic48)
@@ -294,7 +308,7 @@ BENCHMARK(BM_Synthetic48)
     ->Args({1, 1})
     ->Args({1, 2})
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ;
 
 // ---- the modules' share ---------------------------------------------------------------------
 
@@ -372,16 +386,16 @@ void BM_HostFrame(benchmark::State& state) {
     int64_t frame = 0;
     c.fly(++frame);
     c.host.frame();
-    Allocations counted;
-    for (auto _ : state) {
+    auto step = [&] {
         c.fly(++frame);
         c.host.frame();
-    }
-    counted.report(state);
+    };
+    for (auto _ : state) step();
+    count_allocations(state, 100, step);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     c.label(state);
 }
-BENCHMARK(BM_HostFrame)->ArgName("empty_callbacks")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HostFrame)->ArgName("empty_callbacks")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- gauges at their native size ------------------------------------------------------------
 
@@ -397,7 +411,7 @@ void BM_GaugesNative(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     c.label(state);
 }
-BENCHMARK(BM_GaugesNative)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GaugesNative)->Unit(benchmark::kMillisecond);
 
 void BM_GaugesNativeAll(benchmark::State& state) {
     Cockpit c(example_panel());
@@ -414,7 +428,7 @@ void BM_GaugesNativeAll(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     c.label(state);
 }
-BENCHMARK(BM_GaugesNativeAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GaugesNativeAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

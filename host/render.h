@@ -4,9 +4,11 @@
 //
 // A gauge is drawn at its native size — the size of its background bitmap, the
 // bitmap of its first element — onto a transparent picture that is kept until
-// one of its elements shows something else. A panel window scales each gauge
-// picture to the size its panel configuration line gives and draws it over the
-// window's background.
+// one of its elements shows something else, and then redrawn only where a
+// changed element was and now is. On a panel whose line gives it another size,
+// the gauge is drawn the same way directly at that size, each element from
+// copies of its bitmaps (and window masks) scaled once; the panel picture is
+// kept too and only the places where a gauge changed are composited again.
 //
 // Problems (a bitmap the module lacks, one too small for its element, a
 // window background that cannot be read) are reported through Host::report
@@ -19,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/host.h"
@@ -81,6 +84,7 @@ public:
 private:
     struct ElementCheck;
     struct GaugeCache;
+    struct Picture;
 
     // A rectangle of gauge pixels, x0 and y0 inside, x1 and y1 just outside.
     struct Box {
@@ -93,12 +97,31 @@ private:
         void clip(PixelSize size);
     };
     Box element_box(GaugeInstance& gauge, size_t i, const ElementState& st);
+    static Box to_picture(const Box& b, const Picture& p);
+
+    // A bitmap's surface scaled for a picture at another scale, and the picture
+    // pixel its top-left corner goes to.
+    struct ScaledCopy {
+        cairo_surface_t* surface = nullptr;
+        int x = 0, y = 0;
+    };
+    struct ScaledKey {
+        const cairo_surface_t* source;
+        double sx, sy, fx, fy;  // the scale and the fraction of a pixel where it falls
+        bool operator<(const ScaledKey& o) const {
+            return std::tie(source, sx, sy, fx, fy) < std::tie(o.source, o.sx, o.sy, o.fx, o.fy);
+        }
+    };
+    ScaledCopy scaled_copy(cairo_surface_t* source, double sx, double sy, double ox, double oy);
 
     GaugeCache& cache(GaugeInstance& gauge);
     const ResourceSet& resources_of(const LoadedModule& module) const;
     void check_elements(GaugeInstance& gauge, GaugeCache& c);
-    void draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c);
+    void update_picture(GaugeInstance& gauge, GaugeCache& c, Picture& p);
+    void draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c, const Picture& p);
     void draw_element(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check);
+    void draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check,
+                             double sx, double sy);
     void draw_string(cairo_t* cr, const ElementState& st, const STRING& s);
     // With `prepared`, the gauges' panel pictures of this frame are already made.
     void draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size, bool prepared = false);
@@ -112,6 +135,7 @@ private:
     std::map<const LoadedModule*, const ResourceSet*> resources_;
     std::map<const GaugeInstance*, std::unique_ptr<GaugeCache>> caches_;
     std::map<std::string, Surface> window_backgrounds_;
+    std::map<ScaledKey, Surface> scaled_;
     std::set<std::string> reported_;
     uint64_t gauges_drawn_ = 0;
 
