@@ -605,6 +605,14 @@ Renderer::ScaledCopy Renderer::scaled_copy(cairo_surface_t* source, double sx, d
     return out;
 }
 
+// What a turning needle or sprite is drawn from at (sx, sy): down to half its size
+// its own bitmap, in one bilinear pass that turns and scales it at once; smaller,
+// a copy scaled once, so that no bitmap pixel is skipped.
+cairo_surface_t* Renderer::turned_source(cairo_surface_t* native, double sx, double sy) {
+    if (sx > 0.5 && sy > 0.5) return native;
+    return scaled_copy(native, sx, sy, 0, 0).surface;
+}
+
 // An element drawn at (sx, sy) picture pixels per gauge pixel from copies of its
 // bitmaps scaled once: where the element sits still, at whole pixels; where it
 // turns or moves, with bilinear filtering.
@@ -647,13 +655,13 @@ void Renderer::draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, 
     case ELEMENT_NEEDLE: {
         cairo_surface_t* s = image(e.image_id);
         if (s == nullptr) break;
-        ScaledCopy c = scaled_copy(s, sx, sy, 0, 0);
+        cairo_surface_t* source = turned_source(s, sx, sy);
         cairo_scale(cr, sx, sy);
         cairo_translate(cr, e.position.x, e.position.y);
         cairo_rotate(cr, radians(st.angle_deg));
         cairo_translate(cr, -e.ofs.x, -e.ofs.y);
-        cairo_scale(cr, 1.0 / sx, 1.0 / sy);
-        paint_surface(cr, c.surface, 0, 0, CAIRO_FILTER_BILINEAR);
+        if (source != s) cairo_scale(cr, 1.0 / sx, 1.0 / sy);
+        paint_surface(cr, source, 0, 0, CAIRO_FILTER_BILINEAR);
         break;
     }
     case ELEMENT_MOVING_IMAGE: {
@@ -681,7 +689,7 @@ void Renderer::draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, 
             if (std::isfinite(s.texture_scale_x) && s.texture_scale_x > 0) tx = s.texture_scale_x;
             if (std::isfinite(s.texture_scale_y) && s.texture_scale_y > 0) ty = s.texture_scale_y;
         }
-        ScaledCopy c = scaled_copy(sprite, sx, sy, 0, 0);
+        cairo_surface_t* source = turned_source(sprite, sx, sy);
         ScaledCopy m = scaled_copy(window, sx, sy, e.position.x, e.position.y);
         cairo_matrix_t outer;
         cairo_get_matrix(cr, &outer);
@@ -691,8 +699,8 @@ void Renderer::draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, 
         cairo_translate(cr, st.shift_x, st.shift_y);
         cairo_scale(cr, tx, ty);
         cairo_translate(cr, -ss.width / 2.0, -ss.height / 2.0);
-        cairo_scale(cr, 1.0 / sx, 1.0 / sy);
-        cairo_set_source_surface(cr, c.surface, 0, 0);
+        if (source != sprite) cairo_scale(cr, 1.0 / sx, 1.0 / sy);
+        cairo_set_source_surface(cr, source, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
         cairo_set_matrix(cr, &outer);
         cairo_mask_surface(cr, m.surface, m.x, m.y);

@@ -113,6 +113,7 @@ private:
         }
     };
     ScaledCopy scaled_copy(cairo_surface_t* source, double sx, double sy, double ox, double oy);
+    cairo_surface_t* turned_source(cairo_surface_t* native, double sx, double sy);
 
     GaugeCache& cache(GaugeInstance& gauge);
     const ResourceSet& resources_of(const LoadedModule& module) const;
