@@ -91,8 +91,9 @@ template <typename Step>
 void count_allocations(benchmark::State& state, int frames, Step step) {
     const uint64_t news = g_new_calls.load(), mallocs = g_malloc_calls.load();
     for (int i = 0; i < frames; ++i) step();
-    state.counters["new"] = double(g_new_calls.load() - news) / frames;
-    state.counters["malloc"] = double(g_malloc_calls.load() - mallocs) / frames;
+    const uint64_t new_calls = g_new_calls.load() - news, malloc_calls = g_malloc_calls.load() - mallocs;
+    state.counters["new"] = double(new_calls) / frames;
+    state.counters["malloc"] = double(malloc_calls) / frames;
 }
 
 // ---- the cockpit ---------------------------------------------------------------------------
