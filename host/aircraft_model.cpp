@@ -137,10 +137,10 @@ bool AircraftModel::trigger(uint32_t id, uint32_t value) {
     if (log_.size() >= kLogLimit) {
         const size_t half = log_.size() / 2;
         log_.erase(log_.begin(), log_.begin() + long(half));
-        first_ += half;
         dropped_ += half;
     }
     log_.push_back({id, value});
+    if (capture_ != nullptr) capture_->push_back({id, value});
     if (const CockpitEventRule* window_rule = find_cockpit_event_rule(id)) {
         window_rule->apply(cockpit_, value);
         return true;
@@ -149,11 +149,6 @@ bool AircraftModel::trigger(uint32_t id, uint32_t value) {
     if (rule == nullptr) return false;
     rule->apply(vars_, value);
     return true;
-}
-
-std::vector<KeyEvent> AircraftModel::events_since(uint64_t mark) const {
-    size_t from = mark <= first_ ? 0 : size_t(std::min<uint64_t>(mark - first_, log_.size()));
-    return std::vector<KeyEvent>(log_.begin() + long(from), log_.end());
 }
 
 void AircraftModel::advance(double seconds) {

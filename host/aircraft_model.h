@@ -41,22 +41,18 @@ public:
     static constexpr size_t kLogLimit = 4096;
     const std::vector<KeyEvent>& log() const { return log_; }
     uint64_t dropped() const { return dropped_; }
-    // Number of the next event to be logged, counted from the first event ever;
-    // events_since() gives those logged from such a number on that are still kept.
-    uint64_t log_mark() const { return first_ + log_.size(); }
-    std::vector<KeyEvent> events_since(uint64_t mark) const;
+    // While `into` is set, every event is also added to it, however many there
+    // are (a click hands back all the events it caused); null stops it.
+    void capture(std::vector<KeyEvent>* into) { capture_ = into; }
     // Panel windows and views, as the window and view events leave them.
     Cockpit& cockpit() { return cockpit_; }
-    void clear_log() {
-        first_ += log_.size();
-        log_.clear();
-    }
+    void clear_log() { log_.clear(); }
 
 private:
     Variables& vars_;
     std::vector<KeyEvent> log_;
-    uint64_t first_ = 0;    // number of log_.front()
     uint64_t dropped_ = 0;  // events dropped at the limit
+    std::vector<KeyEvent>* capture_ = nullptr;
     Cockpit cockpit_;
 };
 

@@ -450,29 +450,29 @@ void Host::call_mouse_function(GaugeInstance& g, const MouseArea& area, int x, i
 
 ClickResult Host::click(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
     ClickResult result;
-    const uint64_t logged = model_.log_mark();
     const MouseArea* area = find_child_area(g.mouse, x, y, mouse_flags);
     if (area == nullptr) return result;
     result.hit = true;
     result.rect = area->rect;
+    model_.capture(&result.events);
     if (area->rect->action.fn != nullptr)
         call_mouse_function(g, *area, x, y, mouse_flags);
     else if (area->rect->event_id != 0)
         key_event(area->rect->event_id, 0);
-    result.events = model_.events_since(logged);
+    model_.capture(nullptr);
     return result;
 }
 
 ClickResult Host::drag(GaugeInstance& g, int x, int y, const std::vector<PIXPOINT>& path) {
-    const uint64_t logged = model_.log_mark();
     ClickResult result = click(g, x, y, MOUSE_LEFTSINGLE);
     if (!result.hit) return result;
     const MouseArea* area = nullptr;
     for (const MouseArea& a : g.mouse.areas)
         if (a.rect == result.rect) area = &a;
+    model_.capture(&result.events);
     if (area != nullptr && area->rect->action.fn != nullptr && (area->rect->mouse_flags & MOUSE_LEFTDRAG) != 0)
         for (const PIXPOINT& p : path) call_mouse_function(g, *area, p.x, p.y, MOUSE_LEFTDRAG);
-    result.events = model_.events_since(logged);
+    model_.capture(nullptr);
     return result;
 }
 

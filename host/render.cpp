@@ -941,7 +941,7 @@ cairo_surface_t* Renderer::panel_frame() {
         for (const PlacedWindow& p : next.windows) {
             for (; n < next.gauges.size() && next.gauges[n].gauge->window == p.window->number; ++n) {
                 const PlacedGauge& g = next.gauges[n];
-                Box& d = cache(const_cast<GaugeInstance&>(*g.gauge)).damage;
+                Box& d = cache(*g.gauge).damage;
                 if (d.empty()) continue;
                 Box b{g.x + d.x0, g.y + d.y0, g.x + d.x1, g.y + d.y1};
                 b.x0 = std::max(b.x0, p.x);
@@ -955,7 +955,7 @@ cairo_surface_t* Renderer::panel_frame() {
         }
         if (any) cairo_clip(cr.get());
     }
-    for (const PlacedGauge& g : next.gauges) cache(const_cast<GaugeInstance&>(*g.gauge)).damage = {};
+    for (const PlacedGauge& g : next.gauges) cache(*g.gauge).damage = {};
     if (any) {
         if (whole) {
             cairo_set_source_rgb(cr.get(), 0, 0, 0);

@@ -149,7 +149,7 @@ private:
         bool operator==(const PlacedWindow&) const = default;
     };
     struct PlacedGauge {
-        const GaugeInstance* gauge = nullptr;
+        GaugeInstance* gauge = nullptr;
         const cairo_surface_t* picture = nullptr;
         int x = 0, y = 0;  // in the panel picture
         PixelSize size;

@@ -138,21 +138,18 @@ TEST(EventLog, KeepsTheNewestEventsUpToItsLimitAndCountsTheDropped) {
     EXPECT_EQ(model.log().back().value, uint32_t(sent - 1));
     EXPECT_EQ(model.log().front().value, uint32_t(model.dropped()));
 
-    // Events since a mark: those still kept, also when the mark is older than the log.
-    uint64_t mark = model.log_mark();
-    model.trigger(0x10001, 41);
-    model.trigger(0x10002, 42);
-    auto since = model.events_since(mark);
-    ASSERT_EQ(since.size(), 2u);
-    EXPECT_EQ(since[1].value, 42u);
-    EXPECT_EQ(model.events_since(0).size(), model.log().size());
+    // A capture gets every event while it is set, past the log's limit too.
+    std::vector<host::KeyEvent> captured;
+    model.capture(&captured);
+    for (size_t i = 0; i < 2 * host::AircraftModel::kLogLimit; ++i) model.trigger(0x10001, uint32_t(i));
+    model.capture(nullptr);
+    model.trigger(0x10002, 1);
+    ASSERT_EQ(captured.size(), 2 * host::AircraftModel::kLogLimit);
+    EXPECT_EQ(captured.back().value, uint32_t(2 * host::AircraftModel::kLogLimit - 1));
+    EXPECT_EQ(model.log().back().id, 0x10002u);
 
     model.clear_log();
     EXPECT_TRUE(model.log().empty());
-    EXPECT_TRUE(model.events_since(mark).empty()) << "cleared events are not handed out again";
-    model.trigger(0x10003, 43);
-    ASSERT_EQ(model.events_since(mark).size(), 1u);
-    EXPECT_EQ(model.events_since(mark)[0].value, 43u);
 }
 
 TEST(EventLog, AClickAtTheLimitReportsItsOwnEvents) {
@@ -173,6 +170,7 @@ TEST(EventLog, AClickAtTheLimitReportsItsOwnEvents) {
     }
     EXPECT_TRUE(clicked) << "a knob of the gyro sends an event";
     EXPECT_GT(p.host.model().dropped(), 0u);
+    EXPECT_LE(p.host.model().log().size(), host::AircraftModel::kLogLimit);
 }
 
 }  // namespace
