@@ -55,7 +55,7 @@ gallery: native
 bench: setup
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
 	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
-	$(BUILD_REL)/bin/render_bench
+	$(BUILD_REL)/bin/render_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # The parameter-text readers under libFuzzer, ASan and UBSan: FUZZ_SECONDS each.
 FUZZ_TARGETS := find_option option_names toggle_install plate_options
