@@ -11,9 +11,11 @@ FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 3
 SOAK_SECONDS ?= 300
 JOBS       ?= $(shell nproc)
-ART_DIR    := $(abspath $(BUILD))/modules
+# The bitmaps and sounds compiled into the Windows modules, drawn by the art
+# generator of the optimised build (no sanitizers: `make dist` needs nothing more).
+ART_DIR    := $(abspath $(BUILD_REL))/modules
 
-.PHONY: all setup native win32 win64 dist test panel gallery bench fuzz soak i386 clean live release-host bench-live
+.PHONY: all setup native art win32 win64 dist test panel gallery bench fuzz soak i386 clean live release-host bench-live
 
 all: dist
 
@@ -24,12 +26,16 @@ native: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD) -j $(JOBS)
 
-win32: native
+art: setup
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
+	cmake --build $(BUILD_REL) -j $(JOBS) --target art
+
+win32: art
 	cmake -S . -B $(BUILD_I686) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	      -DCMAKE_BUILD_TYPE=Release -DART_DIR=$(ART_DIR)
 	cmake --build $(BUILD_I686) -j $(JOBS)
 
-win64: native
+win64: art
 	cmake -S . -B $(BUILD_W64) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
 	      -DCMAKE_BUILD_TYPE=Release -DART_DIR=$(ART_DIR)
 	cmake --build $(BUILD_W64) -j $(JOBS)
@@ -47,7 +53,7 @@ dist: win32
 
 # ctest over the native build (which also drives the Windows and i386 builds),
 # then every fuzz target for a few seconds.
-test: dist win64 i386
+test: native dist win64 i386
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
@@ -62,7 +68,7 @@ gallery: native
 bench: setup
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
 	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
-	$(BUILD_REL)/bin/render_bench
+	$(BUILD_REL)/bin/render_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # The panel live in the browser: http://127.0.0.1:$(LIVE_PORT)/ (an optimised
 # host, without sanitizers, so that the page keeps up).

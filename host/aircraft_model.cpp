@@ -168,7 +168,13 @@ const std::set<uint32_t>& model_tokens() {
 }
 
 bool AircraftModel::trigger(uint32_t id, uint32_t value) {
+    if (log_.size() >= kLogLimit) {
+        const size_t half = log_.size() / 2;
+        log_.erase(log_.begin(), log_.begin() + long(half));
+        dropped_ += half;
+    }
     log_.push_back({id, value});
+    for (std::vector<KeyEvent>* into : captures_) into->push_back({id, value});
     if (const CockpitEventRule* window_rule = find_cockpit_event_rule(id)) {
         window_rule->apply(cockpit_, value);
         return true;

@@ -40,7 +40,21 @@ public:
     // Moves the simulation on by one frame: the running time (token 604).
     void advance(double seconds);
 
+    // The events logged, oldest first. The log keeps at most kLogLimit events:
+    // when it is full the older half is dropped (counted in dropped()), so that a
+    // gauge sending an event every frame does not make it grow for hours.
+    static constexpr size_t kLogLimit = 4096;
     const std::vector<KeyEvent>& log() const { return log_; }
+    uint64_t dropped() const { return dropped_; }
+    // While `into` is set, every event is also added to it, however many there
+    // are (a click hands back all the events it caused); null stops the innermost
+    // capture. Captures nest: a click inside a held press feeds both.
+    void capture(std::vector<KeyEvent>* into) {
+        if (into != nullptr)
+            captures_.push_back(into);
+        else if (!captures_.empty())
+            captures_.pop_back();
+    }
     // Panel windows and views, as the window and view events leave them.
     Cockpit& cockpit() { return cockpit_; }
     void clear_log() { log_.clear(); }
@@ -48,6 +62,8 @@ public:
 private:
     Variables& vars_;
     std::vector<KeyEvent> log_;
+    uint64_t dropped_ = 0;  // events dropped at the limit
+    std::vector<std::vector<KeyEvent>*> captures_;  // innermost last
     Cockpit cockpit_;
 };
 

@@ -345,20 +345,27 @@ double Host::source_value(const MODULE_VAR& var) const {
 }
 
 std::optional<uint32_t> Host::active_failure_action(const ELEMENT_HEADER& e) const {
-    if (e.failure_systems == nullptr) return std::nullopt;
-    for (size_t i = 0; i < 64 && e.failure_systems[i].key != 0; ++i) {
-        auto it = failures_.find(e.failure_systems[i].key);
-        if (it != failures_.end() && it->second) return e.failure_systems[i].action;
-    }
+    // Only active failures are kept: with none, no element's list needs reading.
+    if (e.failure_systems == nullptr || failures_.empty()) return std::nullopt;
+    for (size_t i = 0; i < 64 && e.failure_systems[i].key != 0; ++i)
+        if (failures_.contains(e.failure_systems[i].key)) return e.failure_systems[i].action;
     return std::nullopt;
 }
 
-void Host::set_failure(uint32_t key, bool active) { failures_[key] = active; }
+void Host::set_failure(uint32_t key, bool active) {
+    if (active)
+        failures_.insert(key);
+    else
+        failures_.erase(key);
+}
 
 void Host::update_element(GaugeInstance& g, size_t i) {
     ELEMENT_HEADER* e = g.chain[i];
     ElementState& st = g.elements[i];
-    ElementState before = st;
+    // A frozen element keeps what it showed (its text too): only then is it copied.
+    const std::optional<uint32_t> action = active_failure_action(*e);
+    std::optional<ElementState> before;
+    if (action == FAILURE_ACTION_FREEZE && g.updates > 0) before = st;
     auto site = [&](const char* field) {
         return ModuleCallSite{g.header->gauge_name, int(i), field};
     };
@@ -442,9 +449,9 @@ void Host::update_element(GaugeInstance& g, size_t i) {
     st.hidden = (e->image_flags & IMAGE_HIDDEN) != 0;
 
     // Host failures act on the element after its callback has run.
-    if (auto action = active_failure_action(*e)) {
-        if (*action == FAILURE_ACTION_FREEZE && g.updates > 0) {
-            st = before;
+    if (action) {
+        if (before) {
+            st = std::move(*before);
         } else if (*action == FAILURE_ACTION_ZERO) {
             st.value = st.value_y = st.value_rotation = 0;
             st.angle_deg = needle_angle_deg(g.tables[i], 0.0);
@@ -509,17 +516,16 @@ void Host::call_mouse_function(GaugeInstance& g, const MouseArea& area, int x, i
 
 ClickResult Host::click(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
     ClickResult result;
-    size_t logged = model_.log().size();
     const MouseArea* area = find_child_area(g.mouse, x, y, mouse_flags);
     if (area == nullptr) return result;
     result.hit = true;
     result.rect = area->rect;
+    model_.capture(&result.events);
     if (area->rect->action.fn != nullptr)
         call_mouse_function(g, *area, x, y, mouse_flags);
     else if (area->rect->event_id != 0)
         key_event(area->rect->event_id, 0);
-    const auto& log = model_.log();
-    result.events.assign(log.begin() + long(logged), log.end());
+    model_.capture(nullptr);
     return result;
 }
 
@@ -542,22 +548,20 @@ bool Host::drag_step(int x, int y) {
 }
 
 ClickResult Host::drag(GaugeInstance& g, int x, int y, const std::vector<PIXPOINT>& path) {
-    size_t logged = model_.log().size();
     ClickResult result = press(g, x, y, MOUSE_LEFTSINGLE);
+    model_.capture(&result.events);
     for (const PIXPOINT& p : path) drag_step(p.x, p.y);
     release();
-    const auto& log = model_.log();
-    result.events.assign(log.begin() + long(logged), log.end());
+    model_.capture(nullptr);
     return result;
 }
 
 ClickResult Host::hold(GaugeInstance& g, int x, int y, uint32_t mouse_flags, int frames) {
-    size_t logged = model_.log().size();
     ClickResult result = press(g, x, y, mouse_flags);
+    model_.capture(&result.events);
     for (int i = 0; i < frames; ++i) frame();
     release();
-    const auto& log = model_.log();
-    result.events.assign(log.begin() + long(logged), log.end());
+    model_.capture(nullptr);
     return result;
 }
 

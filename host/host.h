@@ -182,7 +182,7 @@ private:
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     PanelConfig panel_;
     std::vector<std::string> problems_;
-    std::map<uint32_t, bool> failures_;
+    std::set<uint32_t> failures_;  // the active ones
     std::string atc_id_ = "D-IKOR";
     std::vector<uint32_t> window_toggles_;
     std::set<uint32_t> read_tokens_;

@@ -1,6 +1,8 @@
 #include "host/legacy_gauges.h"
 
+#include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 
 #include "host/host.h"
@@ -25,7 +27,7 @@ struct Call {
     Host* host = nullptr;
     GaugeInstance* gauge = nullptr;
     LegacyGaugeState* state = nullptr;
-    std::vector<ELEMENT_HEADER*> elements;  // the handed list, back to front
+    std::span<ELEMENT_HEADER* const> elements;  // the handed list, back to front
 };
 
 std::string gauge_name(const GaugeInstance& g) {
@@ -33,29 +35,31 @@ std::string gauge_name(const GaugeInstance& g) {
 }
 
 // Each element, then the elements of its next list, depth first; bounded and
-// safe against lists that come back to an earlier element.
-std::vector<ELEMENT_HEADER*> walk(ELEMENT_HEADER* first, bool* broken) {
-    std::vector<ELEMENT_HEADER*> order, todo{first};
-    std::set<const ELEMENT_HEADER*> seen;
+// safe against lists that come back to an earlier element. The walk runs on
+// every element-list call, so it works in buffers kept from call to call: the
+// elements seen are those already in `order`.
+void walk(ELEMENT_HEADER* first, std::vector<ELEMENT_HEADER*>& order, bool* broken) {
+    static std::vector<ELEMENT_HEADER*> todo;
+    order.clear();
+    todo.assign(1, first);
     while (!todo.empty()) {
         ELEMENT_HEADER* e = todo.back();
         todo.pop_back();
-        if (order.size() == kMaxElements || !seen.insert(e).second) {
+        if (order.size() == kMaxElements || std::find(order.begin(), order.end(), e) != order.end()) {
             *broken = true;
             continue;
         }
         order.push_back(e);
-        std::vector<ELEMENT_HEADER*> next;
-        for (size_t i = 0; e->next_element != nullptr && e->next_element[i] != nullptr; ++i) {
-            if (i == kMaxElements) {
+        size_t count = 0;
+        while (e->next_element != nullptr && e->next_element[count] != nullptr) {
+            if (count == kMaxElements) {
                 *broken = true;
                 break;
             }
-            next.push_back(e->next_element[i]);
+            ++count;
         }
-        todo.insert(todo.end(), next.rbegin(), next.rend());
+        for (size_t i = count; i-- > 0;) todo.push_back(e->next_element[i]);
     }
-    return order;
 }
 
 // Checks who calls and what it hands over; a call that cannot be served is
@@ -68,26 +72,30 @@ bool begin(const char* operation, ELEMENT_HEADER* first, Call* call) {
         call->host->report(std::string(operation) + " called outside a call into a gauge");
         return false;
     }
-    const std::string name = gauge_name(*call->gauge);
+    // Built only for a report: these calls come every frame.
+    auto name = [&] { return gauge_name(*call->gauge); };
     if (call->gauge->header->gauge_header_version != GAUGE_HEADER_VERSION_700) {
-        call->host->report(name + ": " + operation + " called by a gauge that is not version 700");
+        call->host->report(name() + ": " + operation + " called by a gauge that is not version 700");
         return false;
     }
     if (first == nullptr) {
-        call->host->report(name + ": " + operation + " handed no element list");
+        call->host->report(name() + ": " + operation + " handed no element list");
         return false;
     }
     ELEMENT_HEADER* own = call->gauge->chain.empty() ? nullptr : call->gauge->chain[0];
     if (first != own) {
         const GAUGEHDR* owner = first->gauge_header;
-        call->host->report(name + ": " + operation + " handed an element list that is not this gauge's" +
+        call->host->report(name() + ": " + operation + " handed an element list that is not this gauge's" +
                            (owner != nullptr && owner->gauge_name != nullptr
                                 ? std::string(" (it belongs to ") + owner->gauge_name + ")"
                                 : std::string()));
     }
+    // One list is walked at a time: the calls do not nest.
+    static std::vector<ELEMENT_HEADER*> walked;
     bool broken = false;
-    call->elements = walk(first, &broken);
-    if (broken) call->host->report(name + ": " + operation + " handed a broken element list");
+    walk(first, walked, &broken);
+    call->elements = walked;
+    if (broken) call->host->report(name() + ": " + operation + " handed a broken element list");
     call->state = &g_states[call->gauge];
     return true;
 }

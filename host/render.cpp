@@ -139,6 +139,19 @@ struct Renderer::ElementCheck {
     int images = 0;        // icons: the number of images the record declares
 };
 
+// One picture of a gauge: at its native size, or at its size on the panel drawn
+// directly at that scale. Kept until one of its elements shows something else.
+struct Renderer::Picture {
+    Surface surface;
+    PixelSize size;
+    double sx = 1.0, sy = 1.0;  // picture pixels per gauge pixel
+    bool valid = false;
+    bool night = false;
+    bool before_update = false;
+    std::vector<ElementState> shown;  // what the picture shows
+    Box damage;                       // drawn since the panel picture took it
+};
+
 struct Renderer::GaugeCache {
     const GAUGEHDR* header = nullptr;
     const LoadedModule* module = nullptr;
@@ -146,17 +159,10 @@ struct Renderer::GaugeCache {
     std::vector<int32_t> checked_ids;  // the elements' bitmap ids when they were checked
     std::vector<ElementCheck> checks;
     PixelSize native;
-    Surface picture;
-    bool picture_valid = false;
-    bool picture_night = false;
-    std::vector<ElementState> shown;  // what the picture shows
-    bool picture_before_update = false;
-    uint64_t picture_version = 0;     // counts the pictures drawn
-
-    // The picture scaled to its size on the panel, kept while both stay the same.
-    Surface scaled;
-    PixelSize scaled_size;
-    uint64_t scaled_version = 0;
+    Picture own;    // native size
+    Picture sized;  // panel size, when that differs
+    cairo_surface_t* on_panel = nullptr;  // the picture the panel shows
+    Box damage;                           // its pixels changed since the panel picture took them
 };
 
 void Renderer::Box::add(double ax0, double ay0, double ax1, double ay1) {
@@ -195,6 +201,7 @@ void Renderer::set_night(bool night) { night_ = night; }
 void Renderer::use_resources(const LoadedModule& module, const ResourceSet& resources) {
     resources_[&module] = &resources;
     caches_.clear();
+    scaled_.clear();
 }
 
 const ResourceSet& Renderer::resources_of(const LoadedModule& module) const {
@@ -222,8 +229,8 @@ Renderer::GaugeCache& Renderer::cache(GaugeInstance& gauge) {
     if (!c->checked || !same_ids) {
         c->checked_ids.clear();
         for (const ELEMENT_HEADER* e : gauge.chain) c->checked_ids.push_back(e->image_id);
-        c->picture.reset();
-        c->picture_valid = false;
+        c->own = Picture{};
+        c->sized = Picture{};
         check_elements(gauge, *c);
     }
     return *c;
@@ -398,30 +405,35 @@ Renderer::Box Renderer::element_box(GaugeInstance& gauge, size_t i, const Elemen
     return box;
 }
 
-cairo_surface_t* Renderer::gauge_picture(GaugeInstance& gauge) {
-    GaugeCache& c = cache(gauge);
-    const bool v800 = gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800;
-    if (v800) host_.service(gauge, PANEL_SERVICE_PRE_DRAW);
+// An element's box in the pixels of a picture at another scale: a pixel more on
+// each side for the filtering there.
+Renderer::Box Renderer::to_picture(const Box& b, const Picture& p) {
+    if (b.empty() || (p.sx == 1.0 && p.sy == 1.0)) return b;
+    Box out;
+    out.add(b.x0 * p.sx - 1, b.y0 * p.sy - 1, b.x1 * p.sx + 1, b.y1 * p.sy + 1);
+    return out;
+}
 
+void Renderer::update_picture(GaugeInstance& gauge, GaugeCache& c, Picture& p) {
     // Only the part of the picture that changed is drawn again: the places where
     // each changed element was and now is. A new picture, a change of light or a
     // picture made before the first update is drawn whole.
-    const bool whole = !c.picture_valid || c.picture_night != night_ || c.picture_before_update ||
-                       c.shown.size() != gauge.elements.size() || gauge.updates == 0;
+    const bool whole = !p.valid || p.night != night_ || p.before_update ||
+                       p.shown.size() != gauge.elements.size() || gauge.updates == 0;
     Box dirty;
     bool changed = whole;
     if (!whole) {
         for (size_t i = 0; i < gauge.elements.size(); ++i) {
-            if (looks_same(c.shown[i], gauge.elements[i])) continue;
+            if (looks_same(p.shown[i], gauge.elements[i])) continue;
             changed = true;
-            dirty.add(element_box(gauge, i, c.shown[i]));
-            dirty.add(element_box(gauge, i, gauge.elements[i]));
+            dirty.add(to_picture(element_box(gauge, i, p.shown[i]), p));
+            dirty.add(to_picture(element_box(gauge, i, gauge.elements[i]), p));
         }
-        dirty.clip(c.native);
+        dirty.clip(p.size);
     }
     if (whole || !dirty.empty()) {
-        if (!c.picture) c.picture = make_surface(CAIRO_FORMAT_ARGB32, c.native.width, c.native.height);
-        Context cr = make_context(c.picture.get());
+        if (!p.surface) p.surface = make_surface(CAIRO_FORMAT_ARGB32, p.size.width, p.size.height);
+        Context cr = make_context(p.surface.get());
         if (!whole) {
             cairo_rectangle(cr.get(), dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
             cairo_clip(cr.get());
@@ -429,23 +441,34 @@ cairo_surface_t* Renderer::gauge_picture(GaugeInstance& gauge) {
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr.get());
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
-        draw_gauge(cr.get(), gauge, c);
-        cairo_surface_flush(c.picture.get());
-        c.picture_night = night_;
-        c.picture_valid = true;
-        c.picture_before_update = gauge.updates == 0;
-        ++c.picture_version;
+        draw_gauge(cr.get(), gauge, c, p);
+        cairo_surface_flush(p.surface.get());
+        p.night = night_;
+        p.valid = true;
+        p.before_update = gauge.updates == 0;
+        p.damage.add(whole ? Box{0, 0, p.size.width, p.size.height} : dirty);
         ++gauges_drawn_;
     }
-    if (changed) c.shown = gauge.elements;
-
-    if (v800) host_.service(gauge, PANEL_SERVICE_POST_DRAW);
-    return c.picture.get();
+    if (changed) p.shown = gauge.elements;
 }
 
-void Renderer::draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c) {
-    for (size_t i = 0; i < gauge.chain.size() && i < gauge.elements.size(); ++i)
-        draw_element(cr, gauge, i, c.checks[i]);
+cairo_surface_t* Renderer::gauge_picture(GaugeInstance& gauge) {
+    GaugeCache& c = cache(gauge);
+    const bool v800 = gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800;
+    if (v800) host_.service(gauge, PANEL_SERVICE_PRE_DRAW);
+    c.own.size = c.native;
+    update_picture(gauge, c, c.own);
+    if (v800) host_.service(gauge, PANEL_SERVICE_POST_DRAW);
+    return c.own.surface.get();
+}
+
+void Renderer::draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c, const Picture& p) {
+    for (size_t i = 0; i < gauge.chain.size() && i < gauge.elements.size(); ++i) {
+        if (p.sx == 1.0 && p.sy == 1.0)
+            draw_element(cr, gauge, i, c.checks[i]);
+        else
+            draw_element_scaled(cr, gauge, i, c.checks[i], p.sx, p.sy);
+    }
 }
 
 void Renderer::draw_element(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check) {
@@ -535,6 +558,165 @@ void Renderer::draw_element(cairo_t* cr, GaugeInstance& gauge, size_t i, const E
     }
 }
 
+// `source` scaled by (sx, sy) with its top-left corner at (ox, oy) of the gauge:
+// made once, by halving while the scale is one half or less, then one bilinear
+// pass (the same filtering as scaling a whole gauge picture), with the fraction
+// of a pixel where it falls built in so that it is drawn at whole pixels.
+Renderer::ScaledCopy Renderer::scaled_copy(cairo_surface_t* source, double sx, double sy, double ox, double oy) {
+    const double px = ox * sx, py = oy * sy;
+    const double x0 = std::floor(px), y0 = std::floor(py);
+    ScaledKey key{source, sx, sy, px - x0, py - y0};
+    ScaledCopy out{nullptr, int(x0), int(y0)};
+    auto it = scaled_.find(key);
+    if (it != scaled_.end()) {
+        out.surface = it->second.get();
+        return out;
+    }
+    const bool alpha_only = cairo_image_surface_get_format(source) == CAIRO_FORMAT_A8;
+    const cairo_format_t format = alpha_only ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32;
+    PixelSize from = surface_size(source);
+    cairo_surface_t* picture = source;
+    double kx = sx, ky = sy;
+    Surface halved;
+    while (kx <= 0.5 && ky <= 0.5 && from.width > 1 && from.height > 1) {
+        PixelSize half{(from.width + 1) / 2, (from.height + 1) / 2};
+        Surface next = make_surface(format, half.width, half.height);
+        Context hc = make_context(next.get());
+        cairo_set_operator(hc.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_scale(hc.get(), 0.5, 0.5);
+        paint_surface(hc.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
+        kx *= double(from.width) / half.width;
+        ky *= double(from.height) / half.height;
+        halved = std::move(next);
+        picture = halved.get();
+        from = half;
+    }
+    PixelSize size = surface_size(source);
+    Surface copy = make_surface(format, clamp_side(std::ceil(key.fx + size.width * sx) + 1),
+                                clamp_side(std::ceil(key.fy + size.height * sy) + 1));
+    Context cr = make_context(copy.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_translate(cr.get(), key.fx, key.fy);
+    cairo_scale(cr.get(), kx, ky);
+    paint_surface(cr.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
+    cairo_surface_flush(copy.get());
+    out.surface = copy.get();
+    scaled_.emplace(key, std::move(copy));
+    return out;
+}
+
+// What a turning needle or sprite is drawn from at (sx, sy): down to half its size
+// its own bitmap, in one bilinear pass that turns and scales it at once; smaller,
+// a copy scaled once, so that no bitmap pixel is skipped.
+cairo_surface_t* Renderer::turned_source(cairo_surface_t* native, double sx, double sy) {
+    if (sx > 0.5 && sy > 0.5) return native;
+    return scaled_copy(native, sx, sy, 0, 0).surface;
+}
+
+// An element drawn at (sx, sy) picture pixels per gauge pixel from copies of its
+// bitmaps scaled once: where the element sits still, at whole pixels; where it
+// turns or moves, with bilinear filtering.
+void Renderer::draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check,
+                                   double sx, double sy) {
+    const ELEMENT_HEADER& e = *gauge.chain[i];
+    const ElementState& st = gauge.elements[i];
+    const uint32_t flags = gauge.updates > 0 ? st.flags : e.image_flags;
+    const bool hidden = gauge.updates > 0 ? st.hidden : (e.image_flags & IMAGE_HIDDEN) != 0;
+    if (hidden || !check.drawable) return;
+
+    const ResourceSet& res = resources_of(*gauge.module);
+    const bool keyed = (flags & IMAGE_USE_TRANSPARENCY) != 0;
+    const Tone tone = tone_for(flags, night_);
+    auto image = [&](int32_t id) { return bitmaps_.image(res, id, keyed, tone); };
+    auto placed = [&](cairo_surface_t* s, double x, double y) {
+        ScaledCopy c = scaled_copy(s, sx, sy, x, y);
+        paint_surface(cr, c.surface, c.x, c.y, CAIRO_FILTER_NEAREST);
+    };
+    CairoSaved saved(cr);
+
+    switch (e.element_type) {
+    case ELEMENT_STATIC_IMAGE:
+        if (cairo_surface_t* s = image(e.image_id)) placed(s, e.position.x, e.position.y);
+        break;
+    case ELEMENT_SLIDER:
+        if (cairo_surface_t* s = image(e.image_id)) {
+            ScaledCopy c = scaled_copy(s, sx, sy, 0, 0);
+            paint_surface(cr, c.surface, (e.position.x + st.shift_x) * sx, (e.position.y + st.shift_y) * sy,
+                          CAIRO_FILTER_BILINEAR);
+        }
+        break;
+    case ELEMENT_ICON: {
+        if (st.icon_index < 0) break;
+        int64_t id = int64_t(e.image_id) + st.icon_index;
+        if (id > INT32_MAX) break;
+        if (cairo_surface_t* s = image(int32_t(id))) placed(s, e.position.x, e.position.y);
+        break;
+    }
+    case ELEMENT_NEEDLE: {
+        cairo_surface_t* s = image(e.image_id);
+        if (s == nullptr) break;
+        cairo_surface_t* source = turned_source(s, sx, sy);
+        cairo_scale(cr, sx, sy);
+        cairo_translate(cr, e.position.x, e.position.y);
+        cairo_rotate(cr, radians(st.angle_deg));
+        cairo_translate(cr, -e.ofs.x, -e.ofs.y);
+        if (source != s) cairo_scale(cr, 1.0 / sx, 1.0 / sy);
+        paint_surface(cr, source, 0, 0, CAIRO_FILTER_BILINEAR);
+        break;
+    }
+    case ELEMENT_MOVING_IMAGE: {
+        cairo_surface_t* strip = image(e.image_id);
+        cairo_surface_t* window = bitmaps_.mask(res, e.image_id + 1);
+        if (strip == nullptr || window == nullptr) break;
+        PixelSize ss = surface_size(strip), ws = surface_size(window);
+        double x = e.position.x - st.fraction_x * (ss.width - ws.width);
+        double y = e.position.y - st.fraction_y * (ss.height - ws.height);
+        ScaledCopy c = scaled_copy(strip, sx, sy, 0, 0);
+        ScaledCopy m = scaled_copy(window, sx, sy, e.position.x, e.position.y);
+        cairo_set_source_surface(cr, c.surface, x * sx, y * sy);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_mask_surface(cr, m.surface, m.x, m.y);
+        break;
+    }
+    case ELEMENT_SPRITE: {
+        cairo_surface_t* sprite = image(e.image_id);
+        cairo_surface_t* window = bitmaps_.mask(res, e.image_id + 1);
+        if (sprite == nullptr || window == nullptr) break;
+        PixelSize ss = surface_size(sprite);
+        double tx = 1.0, ty = 1.0;
+        if (gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800) {
+            const SPRITE& s = reinterpret_cast<const SPRITE&>(e);
+            if (std::isfinite(s.texture_scale_x) && s.texture_scale_x > 0) tx = s.texture_scale_x;
+            if (std::isfinite(s.texture_scale_y) && s.texture_scale_y > 0) ty = s.texture_scale_y;
+        }
+        cairo_surface_t* source = turned_source(sprite, sx, sy);
+        ScaledCopy m = scaled_copy(window, sx, sy, e.position.x, e.position.y);
+        cairo_matrix_t outer;
+        cairo_get_matrix(cr, &outer);
+        cairo_scale(cr, sx, sy);
+        cairo_translate(cr, e.ofs.x, e.ofs.y);
+        cairo_rotate(cr, -radians(st.sprite_rotation_deg));
+        cairo_translate(cr, st.shift_x, st.shift_y);
+        cairo_scale(cr, tx, ty);
+        cairo_translate(cr, -ss.width / 2.0, -ss.height / 2.0);
+        if (source != sprite) cairo_scale(cr, 1.0 / sx, 1.0 / sy);
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_set_matrix(cr, &outer);
+        cairo_mask_surface(cr, m.surface, m.x, m.y);
+        break;
+    }
+    case ELEMENT_STRING:
+        if (gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800) {
+            cairo_scale(cr, sx, sy);
+            draw_string(cr, st, reinterpret_cast<const STRING&>(e));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void Renderer::draw_string(cairo_t* cr, const ElementState& st, const STRING& s) {
     const ELEMENT_HEADER& e = s.header;
     const uint32_t flags = st.flags;
@@ -612,7 +794,7 @@ PixelSize Renderer::window_size(const PanelWindow& window) {
     return {w, h};
 }
 
-void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size) {
+void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size, bool prepared) {
     const Tone tone = night_ ? Tone::dark : Tone::day;
     set_source_rgb(cr, apply_tone(window.background_color.value_or(kDefaultWindowRgb), tone));
     cairo_paint(cr);
@@ -654,48 +836,38 @@ void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize siz
 
     for (const auto& g : host_.instances()) {
         if (g->window != window.number) continue;
-        cairo_surface_t* picture = panel_picture_of(*g);
+        cairo_surface_t* picture = prepared ? cache(*g).on_panel : panel_picture_of(*g);
+        if (picture == nullptr) continue;
         paint_surface(cr, picture, std::round(g->line.x * kPixelsPerMm),
                       std::round(g->line.y * kPixelsPerMm), CAIRO_FILTER_NEAREST);
     }
 }
 
-// The gauge's picture at its panel size: scaled from its native pixels with
-// filtering when the sizes differ, and kept until the picture changes.
-// Bilinear filtering is exact for scales down to one half (at one half it
-// averages each 2 x 2 block); smaller scales first halve the picture as often
-// as needed.
+// The gauge's picture at its panel size: its native picture when the sizes are
+// the same, otherwise a picture drawn directly at the panel's scale (each
+// element from its bitmaps scaled once, see scaled_copy()), kept like the native one.
 cairo_surface_t* Renderer::panel_picture_of(GaugeInstance& gauge) {
-    cairo_surface_t* picture = gauge_picture(gauge);
     GaugeCache& c = cache(gauge);
     PixelSize shown = panel_size(gauge);
-    if (shown == c.native) return picture;
-    if (c.scaled && c.scaled_size == shown && c.scaled_version == c.picture_version) return c.scaled.get();
-
-    Surface halved;
-    PixelSize from = c.native;
-    while (from.width >= 2 * shown.width && from.height >= 2 * shown.height) {
-        PixelSize half{(from.width + 1) / 2, (from.height + 1) / 2};
-        Surface next = make_surface(CAIRO_FORMAT_ARGB32, half.width, half.height);
-        Context hc = make_context(next.get());
-        cairo_set_operator(hc.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_scale(hc.get(), 0.5, 0.5);
-        paint_surface(hc.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
-        halved = std::move(next);
-        picture = halved.get();
-        from = half;
+    Picture* p = &c.own;
+    if (shown == c.native) {
+        gauge_picture(gauge);
+    } else {
+        p = &c.sized;
+        if (p->size != shown) {
+            *p = Picture{};
+            p->size = shown;
+            p->sx = double(shown.width) / c.native.width;
+            p->sy = double(shown.height) / c.native.height;
+        }
+        const bool v800 = gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800;
+        if (v800) host_.service(gauge, PANEL_SERVICE_PRE_DRAW);
+        update_picture(gauge, c, *p);
+        if (v800) host_.service(gauge, PANEL_SERVICE_POST_DRAW);
     }
-    if (!c.scaled || c.scaled_size != shown) {
-        c.scaled = make_surface(CAIRO_FORMAT_ARGB32, shown.width, shown.height);
-        c.scaled_size = shown;
-    }
-    Context cr = make_context(c.scaled.get());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_scale(cr.get(), double(shown.width) / from.width, double(shown.height) / from.height);
-    paint_surface(cr.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
-    cairo_surface_flush(c.scaled.get());
-    c.scaled_version = c.picture_version;
-    return c.scaled.get();
+    c.damage.add(p->damage);
+    p->damage = {};
+    return c.on_panel = p->surface.get();
 }
 
 bool Renderer::window_shown(const PanelWindow& w) const {
@@ -798,27 +970,99 @@ Renderer::PanelHit Renderer::gauge_at(int x, int y) {
     return {};
 }
 
+
 Surface Renderer::panel_picture(std::optional<int> window_number) {
     if (window_number) return window_picture(*window_number);
+    cairo_surface_t* frame = panel_frame();
+    if (frame == nullptr) return nullptr;
+    PixelSize size = surface_size(frame);
+    Surface picture = make_surface(CAIRO_FORMAT_RGB24, size.width, size.height);
+    cairo_surface_flush(picture.get());
+    const int stride = cairo_image_surface_get_stride(frame);
+    std::memcpy(cairo_image_surface_get_data(picture.get()), cairo_image_surface_get_data(frame),
+                size_t(stride) * size_t(size.height));
+    cairo_surface_mark_dirty(picture.get());
+    return picture;
+}
+
+cairo_surface_t* Renderer::panel_frame() {
     if (auto refused = over_budget()) {
         report_once(*refused);
         return nullptr;
     }
+    // Where each visible window and each of its gauges goes in this frame; each
+    // gauge's panel picture is brought up to date on the way (services 10 and 11).
+    PanelLayout& next = next_;
+    next.windows.clear();
+    next.gauges.clear();
+    next.night = night_;
     int left = 0, top = 0, right = 1, bottom = 1;
-    std::vector<Placed> shown = shown_windows(&left, &top, &right, &bottom);
-    Surface picture = make_surface(CAIRO_FORMAT_RGB24, clamp_side(right - left), clamp_side(bottom - top));
-    Context cr = make_context(picture.get());
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    cairo_paint(cr.get());
-    for (const Placed& p : shown) {
-        CairoSaved saved(cr.get());
-        cairo_translate(cr.get(), p.window->position_x - left, p.window->position_y - top);
-        cairo_rectangle(cr.get(), 0, 0, p.size.width, p.size.height);
-        cairo_clip(cr.get());
-        draw_window(cr.get(), *p.window, p.size);
+    for (const PanelWindow& w : host_.panel().windows) {
+        if (!window_shown(w)) continue;
+        PixelSize size = window_size(w);
+        next.windows.push_back({&w, size, w.position_x, w.position_y});
+        left = std::min(left, w.position_x);
+        top = std::min(top, w.position_y);
+        right = std::max(right, w.position_x + size.width);
+        bottom = std::max(bottom, w.position_y + size.height);
     }
-    cairo_surface_flush(picture.get());
-    return picture;
+    next.size = {clamp_side(right - left), clamp_side(bottom - top)};
+    for (PlacedWindow& p : next.windows) {
+        p.x -= left;
+        p.y -= top;
+        for (const auto& g : host_.instances()) {
+            if (g->window != p.window->number) continue;
+            cairo_surface_t* picture = panel_picture_of(*g);
+            next.gauges.push_back({g.get(), picture, p.x + int(std::lround(g->line.x * kPixelsPerMm)),
+                                   p.y + int(std::lround(g->line.y * kPixelsPerMm)),
+                                   surface_size(picture)});
+        }
+    }
+
+    // The same windows and gauges in the same places: only the changed parts of
+    // the gauges are drawn again, each over the window under it, clipped to its window.
+    const bool whole = !panel_ || next.size != shown_.size || next.night != shown_.night ||
+                       next.windows != shown_.windows || next.gauges != shown_.gauges;
+    if (whole && (!panel_ || next.size != shown_.size))
+        panel_ = make_surface(CAIRO_FORMAT_RGB24, next.size.width, next.size.height);
+    Context cr = make_context(panel_.get());
+    bool any = whole;
+    if (!whole) {
+        size_t n = 0;
+        for (const PlacedWindow& p : next.windows) {
+            for (; n < next.gauges.size() && next.gauges[n].gauge->window == p.window->number; ++n) {
+                const PlacedGauge& g = next.gauges[n];
+                Box& d = cache(*g.gauge).damage;
+                if (d.empty()) continue;
+                Box b{g.x + d.x0, g.y + d.y0, g.x + d.x1, g.y + d.y1};
+                b.x0 = std::max(b.x0, p.x);
+                b.y0 = std::max(b.y0, p.y);
+                b.x1 = std::min(b.x1, p.x + p.size.width);
+                b.y1 = std::min(b.y1, p.y + p.size.height);
+                if (b.empty()) continue;
+                cairo_rectangle(cr.get(), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+                any = true;
+            }
+        }
+        if (any) cairo_clip(cr.get());
+    }
+    for (const PlacedGauge& g : next.gauges) cache(*g.gauge).damage = {};
+    if (any) {
+        if (whole) {
+            cairo_set_source_rgb(cr.get(), 0, 0, 0);
+            cairo_paint(cr.get());
+        }
+        for (const PlacedWindow& p : next.windows) {
+            CairoSaved saved(cr.get());
+            cairo_translate(cr.get(), p.x, p.y);
+            cairo_rectangle(cr.get(), 0, 0, p.size.width, p.size.height);
+            cairo_clip(cr.get());
+            draw_window(cr.get(), *p.window, p.size, true);
+        }
+        cairo_surface_flush(panel_.get());
+    }
+    std::swap(shown_, next_);
+    return panel_.get();
 }
 
 }  // namespace host

@@ -4,9 +4,11 @@
 //
 // A gauge is drawn at its native size — the size of its background bitmap, the
 // bitmap of its first element — onto a transparent picture that is kept until
-// one of its elements shows something else. A panel window scales each gauge
-// picture to the size its panel configuration line gives and draws it over the
-// window's background.
+// one of its elements shows something else, and then redrawn only where a
+// changed element was and now is. On a panel whose line gives it another size,
+// the gauge is drawn the same way directly at that size, each element from
+// copies of its bitmaps (and window masks) scaled once; the panel picture is
+// kept too and only the places where a gauge changed are composited again.
 //
 // Problems (a bitmap the module lacks, one too small for its element, a
 // window background that cannot be read) are reported through Host::report
@@ -19,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/host.h"
@@ -72,9 +75,14 @@ public:
     // every gauge that the panel places in it.
     Surface window_picture(int window_number);
     // Every visible window at its position, later windows in front; or the one
-    // window asked for. Null, and a problem reported, when the panel's pictures
-    // would take more than kPanelMemoryBudget.
+    // window asked for. A picture of its own, for the caller to keep. Null, and a
+    // problem reported, when the panel's pictures would take more than kPanelMemoryBudget.
     Surface panel_picture(std::optional<int> window_number = std::nullopt);
+    // The same picture of every visible window, kept by the renderer and brought
+    // up to date in place: only the places where a gauge's picture changed are
+    // drawn again, and nothing at all when nothing changed. The renderer owns it;
+    // it stays valid until the next call. Null when over the budget, as above.
+    cairo_surface_t* panel_frame();
 
     // The bytes the pictures of panel_picture(window_number) take at most; and
     // the message that refuses it, when that is over the budget.
@@ -104,6 +112,7 @@ private:
     };
     // The visible windows in drawing order, and the panel picture's top-left corner.
     std::vector<Placed> shown_windows(int* left, int* top, int* right, int* bottom);
+    struct Picture;
 
     // A rectangle of gauge pixels, x0 and y0 inside, x1 and y1 just outside.
     struct Box {
@@ -116,14 +125,35 @@ private:
         void clip(PixelSize size);
     };
     Box element_box(GaugeInstance& gauge, size_t i, const ElementState& st);
+    static Box to_picture(const Box& b, const Picture& p);
+
+    // A bitmap's surface scaled for a picture at another scale, and the picture
+    // pixel its top-left corner goes to.
+    struct ScaledCopy {
+        cairo_surface_t* surface = nullptr;
+        int x = 0, y = 0;
+    };
+    struct ScaledKey {
+        const cairo_surface_t* source;
+        double sx, sy, fx, fy;  // the scale and the fraction of a pixel where it falls
+        bool operator<(const ScaledKey& o) const {
+            return std::tie(source, sx, sy, fx, fy) < std::tie(o.source, o.sx, o.sy, o.fx, o.fy);
+        }
+    };
+    ScaledCopy scaled_copy(cairo_surface_t* source, double sx, double sy, double ox, double oy);
+    cairo_surface_t* turned_source(cairo_surface_t* native, double sx, double sy);
 
     GaugeCache& cache(GaugeInstance& gauge);
     const ResourceSet& resources_of(const LoadedModule& module) const;
     void check_elements(GaugeInstance& gauge, GaugeCache& c);
-    void draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c);
+    void update_picture(GaugeInstance& gauge, GaugeCache& c, Picture& p);
+    void draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c, const Picture& p);
     void draw_element(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check);
+    void draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check,
+                             double sx, double sy);
     void draw_string(cairo_t* cr, const ElementState& st, const STRING& s);
-    void draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size);
+    // With `prepared`, the gauges' panel pictures of this frame are already made.
+    void draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size, bool prepared = false);
     cairo_surface_t* panel_picture_of(GaugeInstance& gauge);
     PixelSize window_size(const PanelWindow& window);
     bool window_shown(const PanelWindow& window) const;
@@ -135,8 +165,33 @@ private:
     std::map<const LoadedModule*, const ResourceSet*> resources_;
     std::map<const GaugeInstance*, std::unique_ptr<GaugeCache>> caches_;
     std::map<std::string, Surface> window_backgrounds_;
+    std::map<ScaledKey, Surface> scaled_;
     std::set<std::string> reported_;
     uint64_t gauges_drawn_ = 0;
+
+    // What the kept panel picture shows: the windows and gauges where they were
+    // drawn. A frame that places anything differently is drawn whole.
+    struct PlacedWindow {
+        const PanelWindow* window = nullptr;
+        PixelSize size;
+        int x = 0, y = 0;  // in the panel picture
+        bool operator==(const PlacedWindow&) const = default;
+    };
+    struct PlacedGauge {
+        GaugeInstance* gauge = nullptr;
+        const cairo_surface_t* picture = nullptr;
+        int x = 0, y = 0;  // in the panel picture
+        PixelSize size;
+        bool operator==(const PlacedGauge&) const = default;
+    };
+    struct PanelLayout {
+        PixelSize size;
+        bool night = false;
+        std::vector<PlacedWindow> windows;
+        std::vector<PlacedGauge> gauges;
+    };
+    Surface panel_;
+    PanelLayout shown_, next_;  // next_ is worked out each frame, then swapped in
 };
 
 // Text of a string element as Cairo wants it: the module's single-byte text

@@ -268,12 +268,13 @@ void RunSession::cmd_frame(Context& c) {
     if (c.words.size() > 1) throw CommandError("frame takes at most one number: frame [N]");
     int frames = c.words.empty() ? 1 : count_of(c.words[0], "frame", 0, 1000000);
     ElementSnapshot before = snapshot_elements(host_);
-    size_t logged = host_.model().log().size();
+    std::vector<KeyEvent> events;
+    host_.model().capture(&events);
     for (int i = 0; i < frames; ++i) host_.frame();
-    const auto& log = host_.model().log();
+    host_.model().capture(nullptr);
     c.answer.set("frames", Json(double(frames)));
     c.answer.set("time_s", Json(host_.vars().number(604)));
-    c.answer.set("events", events_json(std::vector<KeyEvent>(log.begin() + long(logged), log.end())));
+    c.answer.set("events", events_json(events));
     c.answer.set("changed", changed_gauges(host_, before));
 }
 
@@ -376,11 +377,10 @@ void RunSession::cmd_move(Context& c) {
     c.answer.set("instance", Json(double(host_.instance_index(*g) + 1)));
     PIXPOINT at = point_of(c.words[0]);
     Before before(host_);
-    size_t logged = host_.model().log().size();
     ClickResult r;
+    host_.model().capture(&r.events);
     r.hit = host_.drag_step(at.x, at.y);
-    const auto& log = host_.model().log();
-    r.events.assign(log.begin() + long(logged), log.end());
+    host_.model().capture(nullptr);
     update_all(host_);
     mouse_answer(c, before, r);
 }
@@ -444,9 +444,13 @@ void RunSession::cmd_render(Context& c) {
 
 void RunSession::cmd_events(Context& c) {
     if (!c.words.empty()) throw CommandError("events takes nothing");
+    // Counted over the whole run: the log itself drops its older half when full,
+    // and events dropped before this call are lost to it as well.
     const auto& log = host_.model().log();
-    c.answer.set("events", events_json(std::vector<KeyEvent>(log.begin() + long(events_seen_), log.end())));
-    events_seen_ = log.size();
+    uint64_t total = host_.model().dropped() + log.size();
+    uint64_t fresh = std::min<uint64_t>(total - events_seen_, log.size());
+    c.answer.set("events", events_json(std::vector<KeyEvent>(log.end() - long(fresh), log.end())));
+    events_seen_ = total;
 }
 
 void RunSession::cmd_vars(Context& c) {

@@ -63,7 +63,7 @@ private:
 
     Host& host_;
     std::unique_ptr<Renderer> renderer_;
-    size_t events_seen_ = 0;  // the first 'events' shows the panel's loading too
+    uint64_t events_seen_ = 0;  // the first 'events' shows the panel's loading too
     size_t problems_seen_ = 0;
     bool failed_ = false;
 };
