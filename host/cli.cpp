@@ -93,7 +93,6 @@ void apply_assignments(host::Host& h, const CliOptions& o) {
         else if (auto err = h.vars().set_from_text(a.token, a.value))
             throw CliError(*err);
     }
-    h.vars().forget_reads();
 }
 
 // After the frames: a token set on the command line that nothing read is most
@@ -101,9 +100,9 @@ void apply_assignments(host::Host& h, const CliOptions& o) {
 void warn_unread_tokens(host::Host& h, const CliOptions& o) {
     if (o.frames == 0) return;
     for (const auto& a : o.assignments)
-        if (!a.atc_id && !h.vars().was_read(a.token))
-            warn("--set " + std::to_string(a.token) + "=" + a.value + ": no gauge and not the host's " +
-                 "aircraft model read token " + std::to_string(a.token));
+        if (!a.atc_id && !h.token_is_read(a.token))
+            warn("--set " + std::to_string(a.token) + "=" + a.value +
+                 ": no gauge and no host model reads token " + std::to_string(a.token));
 }
 
 // --fail CALL[:N]: the stand-in platform's call fails from the N+1st on.

@@ -132,6 +132,8 @@ public:
     // Whether a gauge has read the token so far (element sources at their updates,
     // lookup_var) or the aircraft model reads or writes it.
     bool token_is_read(uint32_t token) const;
+    // The tokens the gauges have read so far.
+    const std::set<uint32_t>& gauge_tokens() const { return read_tokens_; }
     AircraftModel& model() { return model_; }
     const std::vector<std::string>& problems() const { return problems_; }
     void report(const std::string& problem);

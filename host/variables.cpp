@@ -34,7 +34,6 @@ Variables::Variables() {
 }
 
 VAR_VALUE Variables::get(uint32_t token) const {
-    read_.insert(token);
     touch(token);
     auto it = values_.find(token);
     if (it != values_.end()) return it->second;

@@ -37,11 +37,6 @@ public:
 
     const std::map<uint32_t, VAR_VALUE>& all() const { return values_; }
 
-    // The tokens read through get, number or unsigned_value so far (by the
-    // gauges and the aircraft model), and forgetting them.
-    bool was_read(uint32_t token) const { return read_.count(token) != 0; }
-    const std::set<uint32_t>& reads() const { return read_; }
-    void forget_reads() { read_.clear(); }
 
     // While a set is given, every token read or written through the calls above
     // (except all()) is added to it; null stops the watching.
@@ -52,7 +47,6 @@ private:
         if (touched_ != nullptr) touched_->insert(token);
     }
     std::map<uint32_t, VAR_VALUE> values_;
-    mutable std::set<uint32_t> read_;
     std::set<uint32_t>* touched_ = nullptr;
 };
 

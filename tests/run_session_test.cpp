@@ -48,6 +48,21 @@ std::vector<std::string> lines_of(const std::string& text) {
 const std::string kModules = std::string(" --modules ") + MODULE_DIR;
 const std::string kExamplePanel = std::string(SOURCE_DIR) + "/examples/panel.cfg";
 
+// The controls the pointer tests press, without the radios of the example panel,
+// which tell the host their identifier tone on every frame.
+std::string controls_panel() {
+    // One file per test: ctest runs the tests side by side.
+    return write_file(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".cfg",
+                      "[Window00]\nident=0\n"
+                      "gauge00=Korvane!Airspeed, 30, 20, 160\n"
+                      "gauge01=Korvane!Landing_Indicator, 170, 390, 130\n"
+                      "gauge02=Korvane!Metric_Switch, 600, 450, 72\n"
+                      "gauge03=Korvane!Starter_Knob, 545, 500, 46\n"
+                      "gauge04=Korvane!Radios_Toggle, 30, 605, 19, 19, t50\n"
+                      "gauge05=Korvane!Throttle_Quadrant, 700, 10, 100\n"
+                      "[Window01]\nident=50\nvisible=0\nsize_mm=300,200\n");
+}
+
 // Runs a script on a panel; the answer lines (standard output only).
 std::vector<std::string> run_script(const std::string& panel, const std::string& script,
                                     int* status = nullptr) {
@@ -132,8 +147,8 @@ TEST(RunSession, ErrorsNameTheirLineAndTheRunGoesOn) {
         {"drag Throttle_Quadrant 1,1", "drag takes GAUGE[#I] X,Y X,Y"},
         {"tooltip 1,1", "name a gauge first"},
         {"set 61", "expected TOKEN=VALUE"},
-        {"set 61=fast", "token 61 takes a number"},
-        {"set 23=-1", "token 23 takes an unsigned 32-bit integer"},
+        {"set 61=fast", "token 61 takes a decimal number"},
+        {"set 23=-1", "token 23 takes a whole number from 0 to 4294967295"},
         {"vars speed", "a token is a number, not 'speed'"},
         {"frame -2", "frame takes a whole number from 0"},
         {"frame 1 2", "frame takes at most one number"},
@@ -164,7 +179,7 @@ TEST(RunSession, ErrorsNameTheirLineAndTheRunGoesOn) {
 // A press held for frames: an area that repeats while held is called again on
 // every held frame, one that does not is called once.
 TEST(RunSession, HeldButtonsRepeatOnlyWhereTheAreaSaysSo) {
-    auto answers = run_script(kExamplePanel,
+    auto answers = run_script(controls_panel(),
                               "click Starter_Knob 29,24 hold 3\n"
                               "frame\n"
                               "click Metric_Switch 48,22 hold 3\n"
@@ -188,7 +203,7 @@ TEST(RunSession, HeldButtonsRepeatOnlyWhereTheAreaSaysSo) {
 // The pointer's own steps: press, frames while held, drag steps, release; the
 // same events as `click ... hold N` and `drag`.
 TEST(RunSession, PressMoveAndReleaseActAsHoldAndDrag) {
-    auto answers = run_script(kExamplePanel,
+    auto answers = run_script(controls_panel(),
                               "press Starter_Knob 29,24\n"
                               "frame 2\n"
                               "release\n"
@@ -219,7 +234,7 @@ TEST(RunSession, PressMoveAndReleaseActAsHoldAndDrag) {
 // Key events the gauges send on their own during frames are in the frame's
 // answer and in `events`, which gives each event once, in order.
 TEST(RunSession, EventsSinceTheLastCallIncludeTheGaugesOwn) {
-    auto answers = run_script(kExamplePanel,
+    auto answers = run_script(controls_panel(),
                               "events\n"
                               "click Radios_Toggle 9,9\n"
                               "set 45=200\n"
@@ -245,7 +260,7 @@ TEST(RunSession, SettingATokenNothingReadsWarns) {
               "\"warnings\":[\"no gauge and no host model reads token 74\"]}");
     Outcome single = run("frame --panel " + panel + " --set 74=5000 --set 61=1" + kModules);
     EXPECT_EQ(single.status, 0);
-    EXPECT_TRUE(has(single.out, "panel-host: warning: no gauge and no host model reads token 74\n")) << single.out;
+    EXPECT_TRUE(has(single.out, "panel-host: warning: --set 74=5000: no gauge and no host model reads token 74\n")) << single.out;
     EXPECT_FALSE(has(single.out, "token 61")) << single.out;
 }
 

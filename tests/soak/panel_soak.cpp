@@ -141,7 +141,10 @@ void Soak::build_panel() {
     host_->install_all();
     renderer_ = std::make_unique<host::Renderer>(*host_);
     host_->frame();
-    tokens_.assign(host_->vars().reads().begin(), host_->vars().reads().end());
+    // Every token a gauge or the aircraft model works on.
+    std::set<uint32_t> tokens = host_->gauge_tokens();
+    tokens.insert(host::model_tokens().begin(), host::model_tokens().end());
+    tokens_.assign(tokens.begin(), tokens.end());
     failure_keys_.clear();
     std::set<uint32_t> keys;
     for (const auto& g : host_->instances())
