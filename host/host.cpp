@@ -422,6 +422,12 @@ void Host::update(GaugeInstance& g) {
 }
 
 void Host::remove_all() {
+    close_panel();
+    // Unload in reverse order of loading.
+    while (!modules_.empty()) modules_.pop_back();
+}
+
+void Host::close_panel() {
     for (auto& g : instances_) {
         if (!g->installed) continue;
         if (g->header->gauge_header_version == GAUGE_HEADER_VERSION_700) {
@@ -435,8 +441,6 @@ void Host::remove_all() {
         g->installed = false;
     }
     instances_.clear();
-    // Unload in reverse order of loading.
-    while (!modules_.empty()) modules_.pop_back();
     connected_ = false;
 }
 
