@@ -479,6 +479,12 @@ void Host::update(GaugeInstance& g) {
 }
 
 void Host::remove_all() {
+    close_panel();
+    // Unload in reverse order of loading.
+    while (!modules_.empty()) modules_.pop_back();
+}
+
+void Host::close_panel() {
     held_.reset();
     for (auto& g : instances_) {
         if (!g->installed) continue;
@@ -493,8 +499,6 @@ void Host::remove_all() {
         g->installed = false;
     }
     instances_.clear();
-    // Unload in reverse order of loading.
-    while (!modules_.empty()) modules_.pop_back();
     connected_ = false;
 }
 

@@ -97,6 +97,10 @@ public:
     }
     // Service 12 and 13 for every instance, then the modules are unloaded.
     void remove_all();
+    // The panel closed with its modules left loaded, as when the simulator loads
+    // another panel that uses them: service 12 and 13 for every instance, the
+    // instances dropped, the panel no longer connected to its window.
+    void close_panel();
 
     ClickResult click(GaugeInstance& gauge, int x, int y, uint32_t mouse_flags);
     // A left-button press at (x, y), then one drag step to each point of `path`

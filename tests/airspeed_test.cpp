@@ -6,8 +6,7 @@
 #include <limits>
 
 #include "host/host.h"
-#include "module/korvane.h"
-#include "module/panel_state.h"
+#include "tests/units_switch_helper.h"
 
 namespace {
 
@@ -16,22 +15,21 @@ constexpr double kEps = 1e-6;
 
 double direction_deg(int x, int y) { return host::screen_angle_deg(x - 150, y - 150); }
 
-// The module linked into the test, so that the unit flag can be set directly.
+// The module loaded afresh from the module directory for each test; the units
+// are chosen on the Metric_Switch, as a pilot chooses them.
 class AirspeedTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        british_units = 0;
+        host_.add_module_dir(MODULE_DIR);
         std::string error;
-        ASSERT_NE(host_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr)
-            << error;
         gauge_ = host_.add_gauge("Korvane", "Airspeed", host::GaugeLine{}, 0, &error);
         ASSERT_NE(gauge_, nullptr) << error;
+        switch_ = units_helper::add_metric_switch(host_);
+        ASSERT_NE(switch_, nullptr);
         host_.install_all();
     }
-    void TearDown() override {
-        EXPECT_TRUE(host_.problems().empty()) << host_.problems().front();
-        british_units = 0;
-    }
+    void TearDown() override { EXPECT_TRUE(host_.problems().empty()) << host_.problems().front(); }
+    void set_british(int british) { units_helper::set_british(host_, *switch_, british != 0); }
     const host::ElementState& show(double knots) {
         host_.vars().set_number(61, knots);
         host_.update(*gauge_);
@@ -46,6 +44,7 @@ protected:
 
     host::Host host_;
     host::GaugeInstance* gauge_ = nullptr;
+    host::GaugeInstance* switch_ = nullptr;
 };
 
 TEST_F(AirspeedTest, MetricFaceAndNeedleRightAfterLoad) {
@@ -74,7 +73,7 @@ TEST_F(AirspeedTest, NeedlePointsWhereTheTableSays) {
         {1, 420.0, 420.0, direction_deg(200, 248)},                 // the 400 stop
     };
     for (const NeedleCase& c : cases) {
-        british_units = c.british;
+        set_british(c.british);
         const host::ElementState& n = show(c.knots);
         EXPECT_NEAR(n.value, c.value, 1e-6 * std::fmax(1.0, std::fabs(c.value))) << c.knots;
         EXPECT_NEAR(n.angle_deg, c.angle_deg, kEps) << c.british << " " << c.knots;
@@ -84,14 +83,14 @@ TEST_F(AirspeedTest, NeedlePointsWhereTheTableSays) {
 
 TEST_F(AirspeedTest, UnitFlagSwitchesFaceAndNeedleAtTheNextUpdate) {
     show(120);
-    british_units = 1;
+    set_british(1);
     EXPECT_FALSE(gauge_->elements[kMetricNeedle].hidden) << "nothing changes before the update";
     show(120);
     EXPECT_EQ(gauge_->elements[kBritishFace].icon_index, 0);
     EXPECT_TRUE(gauge_->elements[kMetricNeedle].hidden);
     EXPECT_FALSE(gauge_->elements[kBritishNeedle].hidden);
     EXPECT_DOUBLE_EQ(gauge_->elements[kBritishNeedle].value, 120.0);
-    british_units = 0;
+    set_british(0);
     show(120);
     EXPECT_EQ(gauge_->elements[kBritishFace].icon_index, -1);
     EXPECT_FALSE(gauge_->elements[kMetricNeedle].hidden);
@@ -113,7 +112,7 @@ TEST_F(AirspeedTest, NonFiniteAirspeedGivesDefinedAngles) {
                              std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity(), 1e308, -1e308};
     for (int british : {0, 1}) {
-        british_units = british;
+        set_british(british);
         for (double v : values) {
             const host::ElementState& n = show(v);
             EXPECT_TRUE(std::isfinite(n.angle_deg)) << v;

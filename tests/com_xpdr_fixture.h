@@ -1,6 +1,7 @@
 // The COM set, the transponder and the NAV/GPS switch through the stand-in host,
-// with the module linked into the test (so that the radio switch block can be
-// read and set) and its generated click sounds as resources: WAVE 10 and 30.
+// the module loaded from its file afresh for each test with the click sounds it
+// carries (WAVE 10 and 30); the radio switch block is read and set on the radios'
+// switches.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "module/korvane.h"
-#include "module/panel_state.h"
+#include "tests/radio_switch_helper.h"
 #include "tests/sound_test_support.h"
 
 namespace com_xpdr {
@@ -26,37 +26,29 @@ constexpr uint32_t kLeftHeld = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT;
 // Bytes of the click sounds' data chunks, as the art generator writes them.
 constexpr uint32_t kWave10Bytes = 3828, kWave30Bytes = 6014;
 
-class RadioFixture : public SoundFixture {
+class RadioFixture : public StandInFixture {
 protected:
     void SetUp() override {
-        SoundFixture::SetUp();
-        com1_main_switch = 1;
-        xpdr_main_switch = 1;
+        StandInFixture::SetUp();
         host_ = std::make_unique<host::Host>();
-        host::ResourceSet resources;
-        for (int id : {10, 30}) {
-            if (!with_waves()) break;
-            Bytes wave = module_wave_file(id);
-            ASSERT_FALSE(wave.empty()) << "the art generator writes korvane_wave_" << id << ".wav";
-            resources.add(host::Resource{"WAVE", uint32_t(id), 1036, wave});
-        }
+        host_->add_module_dir(MODULE_DIR);
         std::string error;
-        ASSERT_NE(host_->attach_module("Korvane", korvane_linkage(), &ImportTable, std::move(resources),
-                                       &error),
-                  nullptr)
-            << error;
+        host::LoadedModule* module = host_->load_module("Korvane", &error);
+        ASSERT_NE(module, nullptr) << error;
+        for (uint32_t id : {10u, 30u})
+            ASSERT_NE(module->resources().find("WAVE", id), nullptr) << "the module carries WAVE " << id;
+        if (!with_waves()) stand_in_clear_resources(reinterpret_cast<void*>(module->resource_handle()));
     }
     void TearDown() override {
         if (host_) {
             for (const std::string& p : host_->problems()) ADD_FAILURE() << p;
-            host_.reset();  // removes every gauge
+            host_.reset();  // removes every gauge, unloads the module
         }
-        com1_main_switch = 1;
-        xpdr_main_switch = 1;
-        SoundFixture::TearDown();
+        StandInFixture::TearDown();
     }
 
-    // False: the module carries no click sounds, so sound goes off at the first install.
+    // False: the platform finds none of the module's resources, so sound goes off
+    // at the first install.
     virtual bool with_waves() const { return true; }
 
     // One instance of `gauge`, installed.

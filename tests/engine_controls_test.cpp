@@ -1,7 +1,8 @@
 // Magnetos_Switch, Starter_Knob and Shut_Down through the stand-in host, the
-// module linked into the test so that the radio switch block can be seen: the
-// magneto lever from tokens 399 and 400, the host's magneto and starter events,
-// and the window-connection reset of service 14.
+// module loaded from its file afresh for each test with the four radios on the
+// panel, so that the radio switch block is seen (and set) on the radios' switches:
+// the magneto lever from tokens 399 and 400, the host's magneto and starter
+// events, and the window-connection reset of service 14.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -9,8 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "module/korvane.h"
-#include "module/panel_state.h"
+#include "tests/radio_switch_helper.h"
 
 namespace {
 
@@ -22,17 +22,6 @@ constexpr uint32_t EVENT_MAGNETO_UP = 0x10063, EVENT_MAGNETO_DOWN = 0x10062, EVE
 constexpr uint32_t EVENT_ADF_TONE_OFF = 0x1012C, EVENT_NAV_TONE_OFF = 0x10128, EVENT_RADIOS_OFF = 0x10129;
 constexpr size_t LEVER = 1, BUTTON = 1;
 
-int32_t* const kRadioSwitches[] = {&adf_main_switch, &adf_tone_switch, &com1_main_switch,
-                                   &nav1_main_switch, &nav1_tone_switch, &xpdr_main_switch};
-
-void set_all_switches(int32_t on) {
-    for (int32_t* s : kRadioSwitches) *s = on;
-}
-bool all_switches(int32_t on) {
-    for (int32_t* s : kRadioSwitches)
-        if (*s != on) return false;
-    return true;
-}
 std::vector<uint32_t> ids(const std::vector<host::KeyEvent>& events) {
     std::vector<uint32_t> out;
     for (const host::KeyEvent& e : events) out.push_back(e.id);
@@ -41,14 +30,24 @@ std::vector<uint32_t> ids(const std::vector<host::KeyEvent>& events) {
 
 class EngineControlsTest : public ::testing::Test {
 protected:
+    // The radios installed first, every switch on, their install events cleared.
     void SetUp() override {
+        h.add_module_dir(MODULE_DIR);
+        for (const radio_helper::SwitchPlace& s : radio_helper::kAllSwitches)
+            ASSERT_NE(radio_helper::radio_of(h, s), nullptr);
+        h.install_all();
         set_all_switches(1);
-        std::string error;
-        ASSERT_NE(h.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr) << error;
+        h.model().clear_log();
     }
-    void TearDown() override {
-        set_all_switches(1);
-        EXPECT_TRUE(h.problems().empty()) << h.problems().front();
+    void TearDown() override { EXPECT_TRUE(h.problems().empty()) << h.problems().front(); }
+    void set_all_switches(int32_t on) {
+        for (const radio_helper::SwitchPlace& s : radio_helper::kAllSwitches)
+            radio_helper::set_switch(h, s, on != 0);
+    }
+    bool all_switches(int32_t on) {
+        for (const radio_helper::SwitchPlace& s : radio_helper::kAllSwitches)
+            if (radio_helper::is_on(h, s) != (on != 0)) return false;
+        return true;
     }
     host::GaugeInstance* add(const char* gauge) {
         std::string error;
@@ -177,8 +176,8 @@ TEST_F(EngineControlsTest, ConnectionWithToken60AboveZeroSwitchesEveryRadioOff) 
         }
     }
     // Switched on again in between, the next connection switches them off again.
-    adf_main_switch = 1;
-    xpdr_main_switch = 1;
+    radio_helper::set_switch(h, radio_helper::kAdfMain, true);
+    radio_helper::set_switch(h, radio_helper::kXpdrMain, true);
     h.vars().set_number(TOKEN_RESET_CONDITION, 1.0);
     EXPECT_EQ(service_events(*g, PANEL_SERVICE_CONNECT_TO_WINDOW), expected);
     EXPECT_TRUE(all_switches(0));
@@ -206,6 +205,10 @@ TEST_F(EngineControlsTest, TheHostConnectsThePanelOnceAndLateGaugesWithIt) {
     set_all_switches(1);
     h.model().clear_log();
     h.frame();
+    // The radios' own updates may send their settings; no reset among them.
+    for (uint32_t id : ids(h.model().log())) EXPECT_NE(id, EVENT_RADIOS_OFF);
+    EXPECT_TRUE(all_switches(1));
+    h.model().clear_log();
     h.install_all();  // nothing new to install: no second connection
     EXPECT_TRUE(all_switches(1));
     EXPECT_TRUE(h.model().log().empty());

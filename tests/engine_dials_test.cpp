@@ -1,7 +1,9 @@
 // The engine and fuel dials through the host: where each needle points for the
 // host's values, the manifold pressure's two scales, the second temperature's
 // spell after a push, the fuel litres from the capacity read at install, and
-// the mouse areas. The module is linked in so that its state starts afresh.
+// the mouse areas. The module is loaded from its file afresh for each test; its
+// state is reached only through the host (units on the Metric_Switch, the fuel
+// capacity through the needle at a full tank).
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,30 +14,38 @@
 #include "engine/engine_state.h"
 #include "host/host.h"
 #include "host/needle_table.h"
-#include "module/korvane.h"
-#include "module/panel_state.h"
+#include "tests/units_switch_helper.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kAngleEps = 1e-6;
+constexpr double FULL = 8388608.0;  // Fuel_Quantity's full tank
 
 // Direction of a table point from a pivot, as the host measures needle angles.
 double towards(PIXPOINT pivot, int x, int y) { return host::screen_angle_deg(x - pivot.x, y - pivot.y); }
 
 class EngineDials : public ::testing::Test {
 protected:
-    void SetUp() override {
-        british_units = 0;
-        fuel_capacity_litres = 0.0;
-        second_temp_countdown = 0;
-        std::string error;
-        ASSERT_NE(h.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr) << error;
-    }
+    void SetUp() override { h.add_module_dir(MODULE_DIR); }
     void TearDown() override {
         for (const std::string& p : h.problems()) ADD_FAILURE() << p;
-        british_units = 0;
+    }
+    // The Metric_Switch is put on the panel at the first change of units.
+    void set_british(int british) {
+        if (units_switch_ == nullptr) {
+            units_switch_ = units_helper::add_metric_switch(h);
+            ASSERT_NE(units_switch_, nullptr);
+            h.install_all();
+        }
+        units_helper::set_british(h, *units_switch_, british != 0);
+    }
+    // The capacity the module holds, in litres: what Fuel_Quantity shows for a full tank.
+    double capacity_litres(host::GaugeInstance* fuel) {
+        h.vars().set_number(289, FULL);
+        h.update(*fuel);
+        return fuel->elements[1].value;
     }
     host::GaugeInstance* add(const char* name) {
         std::string error;
@@ -53,6 +63,7 @@ protected:
     PIXPOINT pivot(host::GaugeInstance* g, size_t i) { return g->chain[i]->position; }
 
     host::Host h;
+    host::GaugeInstance* units_switch_ = nullptr;
 };
 
 // ---- Manifold_Pressure ----------------------------------------------------------------
@@ -82,7 +93,7 @@ TEST_F(EngineDials, ManifoldPressureNeedlePointsAtItsScaleInBothUnits) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.what) + (r.british ? " (British)" : " (metric)"));
-        british_units = r.british;
+        set_british(r.british);
         h.vars().set_number(391, r.psf);
         h.update(*g);
         size_t shown = r.british ? MP_BRITISH_NEEDLE : MP_METRIC_NEEDLE;
@@ -112,7 +123,7 @@ TEST_F(EngineDials, ManifoldPressureBetweenTablePointsOnEitherScale) {
         {0, 2829.312, 59, 84, 244, 84, (2829.312 - 2087.91) / (2923.074 - 2087.91)},  // 1.355 ata
     };
     for (const Row& r : rows) {
-        british_units = r.british;
+        set_british(r.british);
         h.vars().set_number(391, r.psf);
         h.update(*g);
         size_t shown = r.british ? MP_BRITISH_NEEDLE : MP_METRIC_NEEDLE;
@@ -126,12 +137,12 @@ TEST_F(EngineDials, ManifoldPressureScaleChangesAtTheUpdateAfterTheFlag) {
     host::GaugeInstance* g = install("Manifold_Pressure");
     h.vars().set_number(391, 2087.91);
     h.update(*g);
-    british_units = 1;
+    set_british(1);
     EXPECT_FALSE(element(g, MP_METRIC_NEEDLE).hidden) << "nothing changes before the update";
     h.update(*g);
     EXPECT_TRUE(element(g, MP_METRIC_NEEDLE).hidden);
     EXPECT_FALSE(element(g, MP_BRITISH_NEEDLE).hidden);
-    british_units = 0;
+    set_british(0);
     h.update(*g);
     EXPECT_FALSE(element(g, MP_METRIC_NEEDLE).hidden);
     EXPECT_TRUE(element(g, MP_BRITISH_NEEDLE).hidden);
@@ -236,7 +247,8 @@ TEST_F(EngineDials, SecondTemperatureShowsForExactly54UpdatesAfterAPush) {
     }
     h.update(*g);
     EXPECT_EQ(element(g, 1).value, OIL_R) << "the 55th update";
-    EXPECT_EQ(second_temp_countdown, 0);
+    h.update(*g);
+    EXPECT_EQ(element(g, 1).value, OIL_R) << "the spell is over";
 }
 
 TEST_F(EngineDials, SecondPushDuringTheSpellStartsThe54Again) {
@@ -258,17 +270,21 @@ TEST_F(EngineDials, SecondPushDuringTheSpellStartsThe54Again) {
 
 TEST_F(EngineDials, CoolantButtonAnswersOnlyTheLeftButtonInItsCorner) {
     host::GaugeInstance* g = install("Oil_Coolant_Temp");
+    h.vars().set_number(416, OIL_R);
+    h.vars().set_number(417, COOLANT_R);
     EXPECT_FALSE(h.click(*g, BUTTON_X, BUTTON_Y, MOUSE_RIGHTSINGLE).hit);
     EXPECT_FALSE(h.click(*g, 100, 100, MOUSE_LEFTSINGLE).hit);
     EXPECT_FALSE(h.click(*g, 151, 10, MOUSE_LEFTSINGLE).hit);
-    EXPECT_EQ(second_temp_countdown, 0);
+    h.update(*g);
+    EXPECT_EQ(element(g, 1).value, OIL_R) << "no spell started";
     EXPECT_TRUE(h.click(*g, 199, 47, MOUSE_LEFTSINGLE).hit);
-    EXPECT_EQ(second_temp_countdown, 54);
+    int coolant_updates = 0;
+    for (int update = 1; update <= 60 && (h.update(*g), element(g, 1).value == COOLANT_R); ++update)
+        ++coolant_updates;
+    EXPECT_EQ(coolant_updates, 54);
 }
 
 // ---- Fuel_Quantity ------------------------------------------------------------------------
-
-constexpr double FULL = 8388608.0;
 
 struct FuelRow {
     double capacity_gal;
@@ -301,15 +317,16 @@ TEST_F(EngineDials, FuelLitresFromTheCapacityReadAtInstall) {
 TEST_F(EngineDials, CapacityIsReadOnceAtInstallOnly) {
     h.vars().set_number(290, 100);
     host::GaugeInstance* g = install("Fuel_Quantity");
-    EXPECT_DOUBLE_EQ(fuel_capacity_litres, 378.5);
+    EXPECT_DOUBLE_EQ(capacity_litres(g), 378.5);
     h.vars().set_number(290, 200);
     h.vars().set_number(289, FULL);
     h.update(*g);
+    EXPECT_DOUBLE_EQ(element(g, 1).value, 378.5);
     for (uint32_t service : {3u, 6u, 12u, 14u}) h.service(*g, service);
-    EXPECT_DOUBLE_EQ(fuel_capacity_litres, 378.5) << "only service 2 reads it";
+    EXPECT_DOUBLE_EQ(capacity_litres(g), 378.5) << "only service 2 reads it";
     EXPECT_DOUBLE_EQ(element(g, 1).value, 378.5);
     h.service(*g, 2);
-    EXPECT_DOUBLE_EQ(fuel_capacity_litres, 757.0);
+    EXPECT_DOUBLE_EQ(capacity_litres(g), 757.0);
 }
 
 // Capacities the host should not report leave the previous one (0 before any).
@@ -319,15 +336,15 @@ TEST_F(EngineDials, UnusableCapacityKeepsThePreviousOne) {
     for (double gal : unusable) {
         h.vars().set_number(290, gal);
         h.service(*g, 2);
-        EXPECT_EQ(fuel_capacity_litres, 0.0) << gal;
+        EXPECT_EQ(capacity_litres(g), 0.0) << gal;
     }
     h.vars().set_number(290, 120);
     h.service(*g, 2);
-    EXPECT_DOUBLE_EQ(fuel_capacity_litres, 454.2);
+    EXPECT_DOUBLE_EQ(capacity_litres(g), 454.2);
     for (double gal : unusable) {
         h.vars().set_number(290, gal);
         h.service(*g, 2);
-        EXPECT_DOUBLE_EQ(fuel_capacity_litres, 454.2) << gal;
+        EXPECT_DOUBLE_EQ(capacity_litres(g), 454.2) << gal;
     }
 }
 
@@ -339,8 +356,13 @@ TEST_F(EngineDials, FuelLevelsOfAnyKindGiveADefinedNeedle) {
     h.update(*g);
     EXPECT_EQ(element(g, 1).value, 0.0);
     EXPECT_NEAR(angle(g, 1), towards(pivot(g, 1), 51, 68), 1e-6);
+    h.vars().set_number(289, kInf);
+    h.update(*g);
+    EXPECT_EQ(element(g, 1).value, 0.0) << "no capacity times an infinite level";
 
-    fuel_capacity_litres = 400.0;
+    h.vars().set_number(290, 105.68031704095112);  // times 3.785: 400 litres exactly
+    h.service(*g, 2);
+    ASSERT_EQ(capacity_litres(g), 400.0);
     struct Row {
         double level;
         double litres;
@@ -358,10 +380,6 @@ TEST_F(EngineDials, FuelLevelsOfAnyKindGiveADefinedNeedle) {
         EXPECT_EQ(element(g, 1).value, r.litres) << r.level;
         EXPECT_NEAR(angle(g, 1), towards(pivot(g, 1), r.x, r.y), 1e-6) << r.level;
     }
-    fuel_capacity_litres = 0.0;
-    h.vars().set_number(289, kInf);
-    h.update(*g);
-    EXPECT_EQ(element(g, 1).value, 0.0) << "no capacity times an infinite level";
 }
 
 // ---- mouse areas and failures --------------------------------------------------------------

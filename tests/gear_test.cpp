@@ -1,7 +1,8 @@
 // Gear_Lamps and Gear_Lever through the stand-in host: green lamps down and
 // locked, red lamps flashing from the host's time while a leg travels, the lamp
 // test with its click, the lever image, and the host's gear (lever toggle, legs
-// travelling frame by frame).
+// travelling frame by frame). The module is loaded from its file afresh for each
+// test, with the click sound it carries.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "host/host.h"
-#include "module/korvane.h"
 #include "tests/sound_test_support.h"
 
 namespace {
@@ -31,18 +31,26 @@ constexpr int kSwitchX = 100, kSwitchY = 150;  // inside the test switch (64, 12
 constexpr double kLitTime = 0.4;   // fmod 0.4 > 0.255 and > 0.26
 constexpr double kDarkTime = 0.1;  // fmod 0.1
 
-class GearTest : public SoundFixture {
+class GearTest : public StandInFixture {
 protected:
     void SetUp() override {
-        SoundFixture::SetUp();
+        StandInFixture::SetUp();
+        start();
+    }
+    // A fresh host with both gauges installed; with `with_sound` false the
+    // platform finds none of the module's resources, so its sound goes off at
+    // the first install.
+    void start(bool with_sound = true) {
+        host_.reset();
         host_ = std::make_unique<host::Host>();
-        host::ResourceSet resources;
-        wave_ = module_wave_file(10);
-        ASSERT_FALSE(wave_.empty()) << "the art generator writes korvane_wave_10.wav";
-        resources.add(host::Resource{"WAVE", 10, 1036, wave_});
+        host_->add_module_dir(MODULE_DIR);
         std::string error;
-        ASSERT_NE(host_->attach_module("Korvane", korvane_linkage(), &ImportTable, std::move(resources),
-                                       &error), nullptr) << error;
+        host::LoadedModule* module = host_->load_module("Korvane", &error);
+        ASSERT_NE(module, nullptr) << error;
+        const host::Resource* wave = module->resources().find("WAVE", 10);
+        ASSERT_NE(wave, nullptr) << "the module carries WAVE 10";
+        wave_ = wave->bytes;
+        if (!with_sound) stand_in_clear_resources(reinterpret_cast<void*>(module->resource_handle()));
         lamps_ = host_->add_gauge("Korvane", "Gear_Lamps", host::GaugeLine{}, 0, &error);
         ASSERT_NE(lamps_, nullptr) << error;
         lever_ = host_->add_gauge("Korvane", "Gear_Lever", host::GaugeLine{}, 0, &error);
@@ -56,7 +64,7 @@ protected:
             EXPECT_TRUE(host_->problems().empty()) << host_->problems().front();
             host_.reset();
         }
-        SoundFixture::TearDown();
+        StandInFixture::TearDown();
     }
 
     // Both legs at `extension`, the running time at `time_s`, one update of the lamps.
@@ -211,7 +219,9 @@ TEST_F(GearTest, TheClickIsWave10FromInstallToRemoval) {
 }
 
 TEST_F(GearTest, LampTestWorksSilentlyWithoutSound) {
-    sound_enabled = 0;
+    const size_t buffers_before = sound_calls(STAND_IN_SOUND_CREATE_BUFFER).size();
+    start(/*with_sound=*/false);
+    EXPECT_EQ(sound_calls(STAND_IN_SOUND_CREATE_BUFFER).size(), buffers_before) << "sound is off";
     show(0, kDarkTime);
     host_->click(*lamps_, kSwitchX, kSwitchY, MOUSE_LEFTSINGLE);
     EXPECT_TRUE(sound_calls(STAND_IN_BUFFER_PLAY).empty());

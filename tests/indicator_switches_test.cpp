@@ -1,14 +1,13 @@
 // The radio indicators with their receivers switched off, through the host. The
-// switches belong to the radio gauges; the module is linked into this test so
-// that the shared switch states can be set directly.
+// switches belong to the radio gauges and are clicked there; the module is loaded
+// from its file afresh for each test.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
 #include "host/host.h"
-#include "module/korvane.h"
-#include "module/panel_state.h"
+#include "tests/radio_switch_helper.h"
 
 namespace {
 
@@ -23,20 +22,19 @@ constexpr size_t LOCALIZER = 1, GLIDE_PATH = 2;          // Landing_Indicator ch
 class IndicatorSwitchesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        h.add_module_dir(MODULE_DIR);
         std::string error;
-        ASSERT_NE(h.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr)
-            << error;
         adf = h.add_gauge("Korvane", "ADF_Indicator", host::GaugeLine{}, 0, &error);
         ASSERT_NE(adf, nullptr) << error;
         landing = h.add_gauge("Korvane", "Landing_Indicator", host::GaugeLine{}, 0, &error);
         ASSERT_NE(landing, nullptr) << error;
+        ASSERT_NE(radio_helper::radio_of(h, radio_helper::kAdfMain), nullptr);
+        ASSERT_NE(radio_helper::radio_of(h, radio_helper::kNav1Main), nullptr);
         h.install_all();
     }
-    void TearDown() override {
-        adf_main_switch = 1;
-        nav1_main_switch = 1;
-        EXPECT_TRUE(h.problems().empty()) << h.problems().front();
-    }
+    void TearDown() override { EXPECT_TRUE(h.problems().empty()) << h.problems().front(); }
+    void set_adf_main(bool on) { radio_helper::set_switch(h, radio_helper::kAdfMain, on); }
+    void set_nav1_main(bool on) { radio_helper::set_switch(h, radio_helper::kNav1Main, on); }
 
     host::Host h;
     host::GaugeInstance* adf = nullptr;
@@ -45,7 +43,7 @@ protected:
 
 // Both needles are worked out on either face; only one of them is drawn.
 TEST_F(IndicatorSwitchesTest, AdfOffParksBothNeedlesWhateverTheBearing) {
-    adf_main_switch = 0;
+    set_adf_main(false);
     for (double bearing : {45.0, 10.0, 200.0, -30.0, -kInf}) {
         SCOPED_TRACE(bearing);
         h.vars().set_number(TOKEN_ADF_BEARING, bearing);
@@ -53,7 +51,7 @@ TEST_F(IndicatorSwitchesTest, AdfOffParksBothNeedlesWhateverTheBearing) {
         EXPECT_EQ(adf->elements[COMPASS_NEEDLE].value, 90.0);  // 3 o'clock
         EXPECT_EQ(adf->elements[HOMING_NEEDLE].value, 0.0);    // straight up
     }
-    adf_main_switch = 1;
+    set_adf_main(true);
     h.vars().set_number(TOKEN_ADF_BEARING, 10.0);
     h.update(*adf);
     EXPECT_EQ(adf->elements[COMPASS_NEEDLE].value, 10.0);
@@ -67,7 +65,7 @@ TEST_F(IndicatorSwitchesTest, Nav1OffCentresLandingNeedlesAndStopsCourseFollowin
     h.vars().set_number(TOKEN_BEAM_COURSE, 16384);  // 90 degrees
     h.vars().set_number(TOKEN_COURSE_SELECTED, 85);
 
-    nav1_main_switch = 0;
+    set_nav1_main(false);
     h.model().clear_log();
     h.update(*landing);
     EXPECT_EQ(landing->elements[LOCALIZER].value, 0.0);
@@ -75,7 +73,8 @@ TEST_F(IndicatorSwitchesTest, Nav1OffCentresLandingNeedlesAndStopsCourseFollowin
     EXPECT_TRUE(h.model().log().empty());
     EXPECT_EQ(h.vars().number(TOKEN_COURSE_SELECTED), 85.0);
 
-    nav1_main_switch = 1;
+    set_nav1_main(true);
+    h.model().clear_log();  // what the radio itself sent
     h.update(*landing);
     EXPECT_EQ(landing->elements[LOCALIZER].value, 64.0);
     EXPECT_EQ(landing->elements[GLIDE_PATH].value, -30.0);

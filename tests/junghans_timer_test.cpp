@@ -1,19 +1,20 @@
 // The panel clock through the host: the hands from the time of day, the
 // stopwatch adding up the running time while it runs, reset, the stepped bezel
-// and which areas repeat while the button is held. The module is linked in so
-// that every test starts from the state at load.
+// and which areas repeat while the button is held. The module is loaded from its
+// file afresh for each test (and for each row that needs the state at load), so
+// that every test starts from the state at load; the stopwatch and the bezel are
+// read from the hands and the ring.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
-#include "engine/engine_state.h"
 #include "host/host.h"
 #include "host/needle_table.h"
-#include "module/korvane.h"
 
 namespace {
 
@@ -28,19 +29,27 @@ constexpr int FORWARD_X = 37, BACK_X = 238, EDGE_Y = 136;
 
 class JunghansTimer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        stopwatch_running = 0;
-        stopwatch_last_time = 0.0;
-        stopwatch_elapsed = 0.0;
-        bezel_step = 0;
+    void SetUp() override { start(); }
+    void TearDown() override {
+        for (const std::string& p : h.problems()) ADD_FAILURE() << p;
+    }
+    // A fresh host (so the module is loaded anew) with one clock, installed.
+    void start() {
+        if (g != nullptr) {
+            for (const std::string& p : h.problems()) ADD_FAILURE() << p;
+            host_.reset();  // unloads the module
+            host_.emplace();
+        }
+        h.add_module_dir(MODULE_DIR);
         std::string error;
-        ASSERT_NE(h.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr) << error;
         g = h.add_gauge("Korvane", "Junghans_Timer", host::GaugeLine{}, 0, &error);
         ASSERT_NE(g, nullptr) << error;
         h.install_all();
     }
-    void TearDown() override {
-        for (const std::string& p : h.problems()) ADD_FAILURE() << p;
+    // The bezel's step, from the ring's rotation at an update.
+    int bezel_step() {
+        h.update(*g);
+        return static_cast<int>(g->elements[BEZEL].value_rotation / 6.0);
     }
     // One update with the running time at `t` seconds.
     void at(double t) {
@@ -56,7 +65,8 @@ protected:
         return host::normalize_deg(g->elements[element].angle_deg - TWELVE_DEG);
     }
 
-    host::Host h;
+    std::optional<host::Host> host_{std::in_place};
+    host::Host& h = *host_;  // the same storage after every start()
     host::GaugeInstance* g = nullptr;
 };
 
@@ -86,7 +96,11 @@ TEST_F(JunghansTimer, StartedAt100AndReadAt161Point7Shows61OnBothHands) {
     EXPECT_EQ(counter_hand(), 61.0) << "the second hand's call in the same update adds nothing";
     EXPECT_NEAR(from_twelve(SECONDS), 6.0, 1e-9) << "one second past 12";
     EXPECT_NEAR(from_twelve(COUNTER), 24.4, 1e-9);
-    EXPECT_DOUBLE_EQ(stopwatch_elapsed, 61.7);
+    // 61.7 s measured: 0.299 s later still 61, 0.3 s later 62.
+    at(161.999);
+    EXPECT_EQ(seconds_hand(), 61.0);
+    at(162.0);
+    EXPECT_EQ(seconds_hand(), 62.0);
 }
 
 TEST_F(JunghansTimer, TimeStoppedIsNeverCounted) {
@@ -101,9 +115,14 @@ TEST_F(JunghansTimer, TimeStoppedIsNeverCounted) {
     at(1035.5);
     start_stop();  // stop after 5 s
     at(1100.0);
-    EXPECT_DOUBLE_EQ(stopwatch_elapsed, 15.5);
     EXPECT_EQ(seconds_hand(), 15.0);
     EXPECT_EQ(counter_hand(), 15.0);
+    // 15.5 s measured: run again, 0.499 s later still 15, 0.5 s later 16.
+    start_stop();
+    at(1100.499);
+    EXPECT_EQ(seconds_hand(), 15.0);
+    at(1100.5);
+    EXPECT_EQ(seconds_hand(), 16.0);
 }
 
 TEST_F(JunghansTimer, ResetWhileRunningGoesOnFromZero) {
@@ -114,7 +133,8 @@ TEST_F(JunghansTimer, ResetWhileRunningGoesOnFromZero) {
     click(PIN_X, PIN_Y);
     at(92.5);
     EXPECT_EQ(seconds_hand(), 2.0) << "0 plus the time since the previous update";
-    EXPECT_EQ(stopwatch_running, 1);
+    at(93.5);
+    EXPECT_EQ(seconds_hand(), 3.0) << "still running";
     at(95.0);
     EXPECT_EQ(seconds_hand(), 5.0);
 }
@@ -129,7 +149,8 @@ TEST_F(JunghansTimer, ResetWhileStoppedShowsZero) {
     click(PIN_X, PIN_Y);
     at(50.0);
     EXPECT_EQ(seconds_hand(), 0.0);
-    EXPECT_EQ(stopwatch_running, 0);
+    at(60.0);
+    EXPECT_EQ(seconds_hand(), 0.0) << "still stopped";
 }
 
 // The host's running time set back: the stopwatch falls with it, below zero too.
@@ -153,15 +174,14 @@ TEST_F(JunghansTimer, RunningTimeThatIsNotANumberKeepsTheStopwatchTime) {
     for (double t : bad) {
         at(t);
         EXPECT_EQ(seconds_hand(), 10.0) << t;
-        EXPECT_TRUE(std::isfinite(stopwatch_elapsed));
     }
     at(25.0);
     EXPECT_EQ(seconds_hand(), 15.0);
     // A jump too large for a sum of doubles is not taken either.
     at(1.7e308);
     at(-1.7e308);
-    EXPECT_TRUE(std::isfinite(stopwatch_elapsed));
     EXPECT_TRUE(std::isfinite(seconds_hand()));
+    EXPECT_TRUE(std::isfinite(counter_hand()));
 }
 
 struct BezelRow {
@@ -183,10 +203,11 @@ TEST_F(JunghansTimer, BezelStepsWrapWithTheSignOfTheCount) {
         {5, -10, -5},
     };
     for (const BezelRow& r : rows) {
-        bezel_step = r.start;
+        start();  // the ring at 0, then turned to the row's start
+        for (int i = 0; i < std::abs(r.start); ++i) click(r.start > 0 ? FORWARD_X : BACK_X, EDGE_Y);
+        ASSERT_EQ(bezel_step(), r.start);
         for (int i = 0; i < std::abs(r.clicks); ++i) click(r.clicks > 0 ? FORWARD_X : BACK_X, EDGE_Y);
         h.update(*g);
-        EXPECT_EQ(bezel_step, r.step) << r.start << " " << r.clicks;
         EXPECT_EQ(g->elements[BEZEL].value_rotation, 6.0 * r.step) << r.start << " " << r.clicks;
     }
 }
@@ -215,12 +236,18 @@ TEST_F(JunghansTimer, RepeatWhileHeldOnPinAndEdgesOnly) {
         EXPECT_EQ(h.click(*g, r.x, r.y, MOUSE_DOWN_REPEAT).hit, r.repeats) << r.what;
         EXPECT_FALSE(h.click(*g, r.x, r.y, MOUSE_RIGHTSINGLE).hit) << r.what;
     }
-    bezel_step = 0;
+    const int step = bezel_step();
+    ASSERT_EQ(step, 0) << "two steps forward and two back";
     for (int i = 0; i < 3; ++i) h.click(*g, FORWARD_X, EDGE_Y, MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT);
-    EXPECT_EQ(bezel_step, 3);
-    stopwatch_running = 0;
+    EXPECT_EQ(bezel_step(), step + 3);
+    // The crown clicked once above: the stopwatch runs. Stopped, it stays stopped.
+    at(0.0);
+    at(1.0);
+    ASSERT_EQ(seconds_hand(), 1.0) << "running";
+    start_stop();
     h.click(*g, CROWN_X, CROWN_Y, MOUSE_DOWN_REPEAT);
-    EXPECT_EQ(stopwatch_running, 0) << "holding the crown does not toggle it again";
+    at(3.0);
+    EXPECT_EQ(seconds_hand(), 1.0) << "holding the crown does not toggle it again";
 }
 
 TEST_F(JunghansTimer, ClicksSendNoKeyEventsAndTheWholeGaugeHasItsHelpId) {

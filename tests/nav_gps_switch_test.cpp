@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(NavGpsSilentTest, WithoutItsClickTheSwitchStillSendsTheToggle) {
-    EXPECT_EQ(sound_enabled, 0);
+    EXPECT_TRUE(sound_calls(STAND_IN_SOUND_CREATE_BUFFER).empty()) << "sound is off";
     Clicked k = click(*sw, 15, 44, kLeft);
     EXPECT_EQ(k.events, std::vector<uint32_t>{NAV_GPS_TOGGLE});
     EXPECT_EQ(k.sounds, 0u);

@@ -1,9 +1,10 @@
-// The ADF and NAV1 receivers through the stand-in host, with the module linked
-// in so that the radio switch block can be read: install, the band selector and
+// The ADF and NAV1 receivers through the stand-in host, the module loaded from
+// its file afresh for each start (the radio switch block read from the switches'
+// tooltips): install, the band selector and
 // its road from one click to the next frame, the tuning limits at the band
 // edges, the switches and the tones they tell the host, the readouts, the
 // tooltips, the indicators that follow the receivers, and what garbage in the
-// frequency tokens does.
+// frequency tokens does. The digit packing on its own: rebase_digits_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,9 +15,7 @@
 
 #include "host/host.h"
 #include "host/radio_receivers.h"
-#include "module/korvane.h"
-#include "module/panel_state.h"
-#include "radios/radio_adf_ez6.h"
+#include "tests/radio_switch_helper.h"
 #include "tests/sound_test_support.h"
 
 namespace {
@@ -60,36 +59,27 @@ std::vector<uint32_t> ids(const std::vector<host::KeyEvent>& events) {
     return out;
 }
 
-class RadioTest : public SoundFixture {
+class RadioTest : public StandInFixture {
 protected:
-    void SetUp() override {
-        SoundFixture::SetUp();
-        reset_switches();
-    }
     void TearDown() override {
         if (host_) {
             for (const std::string& p : host_->problems()) ADD_FAILURE() << p;
             host_.reset();
         }
-        reset_switches();
-        SoundFixture::TearDown();
-    }
-    static void reset_switches() {
-        adf_main_switch = adf_tone_switch = nav1_main_switch = nav1_tone_switch = 1;
+        StandInFixture::TearDown();
     }
 
-    // A fresh host with the four gauges, the ADF on `adf_tenths` and NAV1 on
+    // A fresh host (the module loaded from its file again, every switch as the
+    // file has it: on) with the four gauges, the ADF on `adf_tenths` and NAV1 on
     // `nav1_token` before install.
     void start(uint32_t adf_tenths = 3500, uint32_t nav1_token = 0x1100) {
-        host_.reset();
-        host_ = std::make_unique<host::Host>();
-        host::ResourceSet resources;
-        wave_ = module_wave_file(30);
-        ASSERT_FALSE(wave_.empty()) << "the art generator writes korvane_wave_30.wav";
-        resources.add(host::Resource{"WAVE", 30, 1036, wave_});
+        new_host();
         std::string error;
-        ASSERT_NE(host_->attach_module("Korvane", korvane_linkage(), &ImportTable,
-                                       std::move(resources), &error), nullptr) << error;
+        host::LoadedModule* module = host_->load_module("Korvane", &error);
+        ASSERT_NE(module, nullptr) << error;
+        const host::Resource* wave = module->resources().find("WAVE", 30);
+        ASSERT_NE(wave, nullptr) << "the module carries WAVE 30";
+        wave_ = wave->bytes;
         for (const char* name : {"Radio_ADF_EZ6", "Radio_NAV_E10K", "ADF_Indicator", "Landing_Indicator"})
             ASSERT_NE(host_->add_gauge("Korvane", name, host::GaugeLine{}, 0, &error), nullptr) << error;
         adf = host_->find_instance("Radio_ADF_EZ6");
@@ -101,7 +91,15 @@ protected:
         host_->install_all();
         host_->frame();
     }
+    void new_host() {
+        if (host_)
+            for (const std::string& p : host_->problems()) ADD_FAILURE() << p;
+        host_.reset();  // unloads the module
+        host_ = std::make_unique<host::Host>();
+        host_->add_module_dir(MODULE_DIR);
+    }
     host::Host& h() { return *host_; }
+    bool is_on(const radio_helper::SwitchPlace& s) { return radio_helper::is_on(h(), s); }
 
     void set_adf(uint32_t tenths) { host::set_adf_frequency_tenths(h().vars(), tenths); }
     uint32_t adf_tenths() { return host::adf_frequency_tenths(h().vars()).value_or(~0u); }
@@ -148,10 +146,9 @@ TEST_F(RadioTest, AdfInstallTakesBandFromFrequencyAndSwitchesToneOff) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("tenths " + std::to_string(r.tenths));
-        reset_switches();
         start(r.tenths);
-        EXPECT_EQ(adf_tone_switch, 0);
-        EXPECT_EQ(adf_main_switch, 1);
+        EXPECT_FALSE(is_on(radio_helper::kAdfTone));
+        EXPECT_TRUE(is_on(radio_helper::kAdfMain));
         EXPECT_NEAR(el(adf, ADF_CARD).value, r.card, 1e-9);
         EXPECT_EQ(el(adf, ADF_MASK).icon_index, r.band);
         EXPECT_EQ(el(adf, ADF_BAND_KNOB).value, r.band == 1 ? 300.0 : r.band == 2 ? 60.0 : 180.0);
@@ -159,13 +156,12 @@ TEST_F(RadioTest, AdfInstallTakesBandFromFrequencyAndSwitchesToneOff) {
 }
 
 TEST_F(RadioTest, AdfInstallSendsToneOffBeforeAnyUpdate) {
-    host_ = std::make_unique<host::Host>();
+    new_host();
     std::string error;
-    ASSERT_NE(host_->attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr);
-    ASSERT_NE(host_->add_gauge("Korvane", "Radio_ADF_EZ6", host::GaugeLine{}, 0, &error), nullptr);
+    ASSERT_NE(host_->add_gauge("Korvane", "Radio_ADF_EZ6", host::GaugeLine{}, 0, &error), nullptr) << error;
     host_->install_all();
     EXPECT_EQ(ids(h().model().log()), std::vector<uint32_t>{TONE_ADF_OFF});
-    EXPECT_EQ(adf_tone_switch, 0);
+    EXPECT_FALSE(is_on(radio_helper::kAdfTone));
 }
 
 // ---- ADF: the road of one click -------------------------------------------------------------
@@ -226,7 +222,6 @@ TEST_F(RadioTest, AdfBandChangesTuneToTheSharedEdgeAndStopAtBandsOneAndThree) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("install " + std::to_string(r.install_tenths) + (r.at == ADF_BAND_UP ? " up" : " down"));
-        reset_switches();
         start(r.install_tenths);
         size_t before = plays();
         host::ClickResult c = h().click(*adf, r.at[0], r.at[1], MOUSE_LEFTSINGLE);
@@ -285,7 +280,6 @@ TEST_F(RadioTest, AdfTuningNeverPassesTheSelectedBandsEdge) {
     for (const Row& r : rows) {
         SCOPED_TRACE("band from " + std::to_string(r.install_tenths) + ", at " +
                      std::to_string(r.tenths) + (r.up ? " up" : " down") + (r.right ? " right" : " left"));
-        reset_switches();
         start(r.install_tenths);
         set_adf(r.tenths);
         h().frame();  // the card reads the frequency the limits are tested against
@@ -338,8 +332,8 @@ TEST_F(RadioTest, AdfSwitchImagesRestateTheToneAtEveryUpdate) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("main " + std::to_string(r.main) + " tone " + std::to_string(r.tone));
-        adf_main_switch = r.main;
-        adf_tone_switch = r.tone;
+        radio_helper::set_switch(h(), radio_helper::kAdfMain, r.main != 0);
+        radio_helper::set_switch(h(), radio_helper::kAdfTone, r.tone != 0);
         for (int update = 0; update < 2; ++update) EXPECT_EQ(update_events(adf), r.events);
         EXPECT_EQ(el(adf, ADF_TONE).icon_index, r.tone);
         EXPECT_EQ(el(adf, ADF_MAIN).icon_index, r.main);
@@ -352,7 +346,7 @@ TEST_F(RadioTest, AdfMainSwitchOffStopsTheReceiverButNotTheToneSwitch) {
     start(3500);
     size_t before = plays();
     ASSERT_TRUE(click(adf, ADF_MAIN_AT).hit);
-    EXPECT_EQ(adf_main_switch, 0);
+    EXPECT_FALSE(is_on(radio_helper::kAdfMain));
     EXPECT_EQ(plays(), before + 1);
     EXPECT_EQ(tooltip(adf, ADF_MAIN_AT), "ADF main switch (off)");
 
@@ -375,7 +369,7 @@ TEST_F(RadioTest, AdfMainSwitchOffStopsTheReceiverButNotTheToneSwitch) {
     EXPECT_EQ(el(adf, ADF_MASK).icon_index, 1);
 
     ASSERT_TRUE(click(adf, ADF_TONE_AT).hit);
-    EXPECT_EQ(adf_tone_switch, 1) << "the tone switch works with the receiver off";
+    EXPECT_TRUE(is_on(radio_helper::kAdfTone)) << "the tone switch works with the receiver off";
     EXPECT_EQ(plays(), before + 1);
     EXPECT_EQ(tooltip(adf, ADF_TONE_AT), "Tone switch (on)");
     EXPECT_EQ(update_events(adf), std::vector<uint32_t>{TONE_ADF_OFF}) << "heard only with both on";
@@ -400,7 +394,6 @@ TEST_F(RadioTest, AdfReadoutShowsSixCharactersInTheBandsReadout) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        reset_switches();
         start(r.install_tenths);
         set_adf(r.tenths);
         h().frame();
@@ -421,22 +414,6 @@ TEST_F(RadioTest, AdfTooltipsFollowBandAndSwitches) {
     click(adf, ADF_BAND_UP);
     click(adf, ADF_BAND_UP);
     EXPECT_EQ(tooltip(adf, ADF_BAND_DOWN), "Band selector (850-1750 KHz)");
-}
-
-TEST_F(RadioTest, RebaseDigitsMakesPackedDecimal) {
-    struct Row {
-        uint32_t value, from, to, result;
-    };
-    const Row rows[] = {
-        {4100, 10, 16, 0x4100}, {8500, 10, 16, 0x8500}, {0, 10, 16, 0},
-        {17500, 10, 16, 0x17500}, {0x4100, 16, 10, 4100}, {255, 2, 10, 11111111},
-        {123, 1, 16, 123}, {123, 0, 16, 123},  // no digits in such a base: unchanged
-        {4294967295u, 10, 16, 0x94967295u},    // ten digits: the top one falls off 32 bits
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.value) + " base " + std::to_string(r.from));
-        EXPECT_EQ(rebase_digits(r.value, r.from, r.to), r.result);
-    }
 }
 
 // ---- NAV1 -------------------------------------------------------------------------------------
@@ -511,18 +488,18 @@ TEST_F(RadioTest, NavTuningKeepsWithin108And11795) {
 
 TEST_F(RadioTest, NavMainSwitchOffTakesTheToneWithItAndStopsTuning) {
     start(3500, 0x1080);
-    EXPECT_EQ(nav1_tone_switch, 0) << "install switches the tone off";
+    EXPECT_FALSE(is_on(radio_helper::kNav1Tone)) << "install switches the tone off";
     size_t before = plays();
     host::ClickResult tone = click(nav, NAV_TONE_AT);
     EXPECT_EQ(ids(tone.events), std::vector<uint32_t>{TONE_NAV_ON});
-    EXPECT_EQ(nav1_tone_switch, 1);
+    EXPECT_TRUE(is_on(radio_helper::kNav1Tone));
     EXPECT_EQ(h().vars().number(host::TOKEN_NAV1_IDENT), 1.0);
     EXPECT_EQ(tooltip(nav, NAV_TONE_AT), "Tone switch (on)");
 
     host::ClickResult off = click(nav, NAV_MAIN_AT);
     EXPECT_EQ(ids(off.events), std::vector<uint32_t>{TONE_NAV_OFF});
-    EXPECT_EQ(nav1_main_switch, 0);
-    EXPECT_EQ(nav1_tone_switch, 0);
+    EXPECT_FALSE(is_on(radio_helper::kNav1Main));
+    EXPECT_FALSE(is_on(radio_helper::kNav1Tone));
     EXPECT_EQ(plays(), before + 2);
     h().frame();
     EXPECT_EQ(el(nav, NAV_TONE).icon_index, 0);
@@ -535,14 +512,14 @@ TEST_F(RadioTest, NavMainSwitchOffTakesTheToneWithItAndStopsTuning) {
         for (uint32_t flags : {MOUSE_LEFTSINGLE, MOUSE_RIGHTSINGLE})
             EXPECT_TRUE(h().click(*nav, at[0], at[1], flags).events.empty());
     EXPECT_TRUE(click(nav, NAV_TONE_AT).events.empty());
-    EXPECT_EQ(nav1_tone_switch, 0);
+    EXPECT_FALSE(is_on(radio_helper::kNav1Tone));
     EXPECT_EQ(plays(), before + 2) << "neither the knob nor the tone switch clicks";
     EXPECT_TRUE(update_events(nav).empty()) << "the NAV receiver does not restate its tone";
 
     host::ClickResult on = click(nav, NAV_MAIN_AT);
     EXPECT_TRUE(on.events.empty());
-    EXPECT_EQ(nav1_main_switch, 1);
-    EXPECT_EQ(nav1_tone_switch, 0) << "switching on leaves the tone off";
+    EXPECT_TRUE(is_on(radio_helper::kNav1Main));
+    EXPECT_FALSE(is_on(radio_helper::kNav1Tone)) << "switching on leaves the tone off";
     EXPECT_EQ(ids(click(nav, NAV_TONE_AT).events), std::vector<uint32_t>{TONE_NAV_ON});
     EXPECT_EQ(ids(click(nav, NAV_TONE_AT).events), std::vector<uint32_t>{TONE_NAV_OFF});
 }
@@ -629,7 +606,6 @@ TEST_F(RadioTest, GarbageFrequencyTokensGiveDefinedDisplays) {
     for (const Row& r : rows) {
         SCOPED_TRACE("tokens " + std::to_string(r.adf_16) + " " + std::to_string(r.adf_18) + " " +
                      std::to_string(r.nav_24));
-        reset_switches();
         start();
         h().vars().set_unsigned(16, r.adf_16);
         h().vars().set_unsigned(18, r.adf_18);
@@ -643,7 +619,6 @@ TEST_F(RadioTest, GarbageFrequencyTokensGiveDefinedDisplays) {
     }
     for (double v : {kNaN, kInf, -kInf, -1.0, 1e300}) {
         SCOPED_TRACE(v);
-        reset_switches();
         start();
         for (uint32_t token : {16u, 18u, 24u, 880u}) h().vars().set_number(token, v);
         exercise();

@@ -178,7 +178,7 @@ TEST_F(ComTest, MainSwitchOffStopsTuningAndTheLampButNotTheDisplays) {
     EXPECT_TRUE(off.hit);
     EXPECT_TRUE(off.events.empty());
     EXPECT_EQ(off.sounds, 1u);
-    EXPECT_EQ(com1_main_switch, 0);
+    EXPECT_FALSE(radio_helper::is_on(*host_, radio_helper::kCom1Main));
     host_->frame();
     EXPECT_EQ(com->elements[MAIN_SWITCH].icon_index, 0);
     EXPECT_EQ(com->elements[LAMP].icon_index, -1);
@@ -202,7 +202,7 @@ TEST_F(ComTest, MainSwitchOffStopsTuningAndTheLampButNotTheDisplays) {
 TEST_F(ComTest, TheSwitchAnswersOnlyALeftClickInsideIt) {
     EXPECT_FALSE(click(*com, SWITCH_X, SWITCH_Y, kRight).hit);
     EXPECT_FALSE(click(*com, 2, 2, kLeft).hit) << "the corner outside the switch";
-    EXPECT_EQ(com1_main_switch, 1);
+    EXPECT_TRUE(radio_helper::is_on(*host_, radio_helper::kCom1Main));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(XpdrTest, DrumsAreLuminousWhileTheSetIsOn) {
     EXPECT_EQ(xpdr->elements[LAMP].icon_index, 0);
     EXPECT_EQ(xpdr->elements[MAIN_SWITCH].icon_index, 1);
 
-    xpdr_main_switch = 0;
+    radio_helper::set_switch(*host_, radio_helper::kXpdrMain, false);
     // A stray top bit on a drum's flags is cleared by the drum itself.
     xpdr->chain[TENS_DRUM]->image_flags |= 0x80000000u;
     host_->frame();
@@ -122,11 +122,11 @@ TEST_F(XpdrTest, EachHalfOfTheMainSwitchTurnsItOneWayOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "switch " << c.before << ", " << (c.x == ON_X ? "on" : "off")
                                         << " half");
-        xpdr_main_switch = c.before;
+        radio_helper::set_switch(*host_, radio_helper::kXpdrMain, c.before != 0);
         Clicked k = click(*xpdr, c.x, SWITCH_Y, kLeft);
         EXPECT_TRUE(k.hit);
         EXPECT_TRUE(k.events.empty());
-        EXPECT_EQ(xpdr_main_switch, c.after);
+        EXPECT_EQ(radio_helper::is_on(*host_, radio_helper::kXpdrMain), c.after != 0);
         EXPECT_EQ(k.sounds, c.sounds);
         EXPECT_EQ(tooltip(*xpdr, 100, 150),
                   std::string("Transponder (IFF) main switch (") + (c.after ? "on" : "off") + ")");
@@ -146,7 +146,7 @@ TEST_F(XpdrTest, EveryDigitHalfSendsOneEventPerCallWhileTheSetIsOn) {
             EXPECT_EQ(click(*xpdr, h.x, h.y, kLeftHeld).events, std::vector<uint32_t>{h.event});
         EXPECT_FALSE(click(*xpdr, h.x, h.y, kRight).hit) << "the knobs answer the left button only";
     }
-    xpdr_main_switch = 0;
+    radio_helper::set_switch(*host_, radio_helper::kXpdrMain, false);
     for (const Half& h : kHalves) {
         SCOPED_TRACE(h.name);
         Clicked k = click(*xpdr, h.x, h.y, kLeft);

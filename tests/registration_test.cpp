@@ -1,37 +1,26 @@
 // The registration plate through the host: the identifier or a fixed text, cut at
 // the first blank with underscores shown as blanks, and the colour and font
-// options, with parameter texts and identifiers longer than the fields.
+// options, with parameter texts and identifiers longer than the fields. The module
+// is loaded from its file afresh for each test and each case (installs write the
+// colour and font into the shared definition); the option reader's guards on
+// their own: registration_options_test.cpp.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
-#include "controls/registration.h"
 #include "host/host.h"
-#include "module/gauges.h"
-#include "module/korvane.h"
 
 namespace {
 
 constexpr size_t kText = 1;  // chain: plate 50, string element
 
-STRING& plate_string() {
-    return *reinterpret_cast<STRING*>(registration_gauge.elements_list[0]->next_element[0]);
-}
+// The plate's string element, in the loaded module's definition.
+STRING& plate_string(host::GaugeInstance* g) { return *reinterpret_cast<STRING*>(g->chain[kText]); }
 
 class RegistrationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr)
-            << error;
-    }
-    // Colour and font are the shared definition's: put them back.
-    void TearDown() override {
-        EXPECT_TRUE(h_.problems().empty()) << h_.problems().front();
-        plate_string().fg_color = 0xFFFFFF;
-        std::strcpy(plate_string().font_name, "Arial");
-    }
+    void SetUp() override { h_.add_module_dir(MODULE_DIR); }
+    void TearDown() override { EXPECT_TRUE(h_.problems().empty()) << h_.problems().front(); }
     host::GaugeInstance* plate(const char* parameters, const std::string& atc_id = "D-IKOR") {
         h_.set_atc_id(atc_id);
         host::GaugeLine line;
@@ -76,9 +65,7 @@ TEST_F(RegistrationTest, ShowsTheIdentifierOrAFixedTextUpToTheFirstBlank) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.parameters ? c.parameters : "(none)") + " / " + c.atc_id);
-        h_.remove_all();
-        std::string error;
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr);
+        h_.remove_all();  // the module loaded afresh by the plate
         host::GaugeInstance* g = plate(c.parameters, c.atc_id);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(shown(g), c.expected);
@@ -93,20 +80,24 @@ TEST_F(RegistrationTest, FollowsTheIdentifierFromFrameToFrame) {
     EXPECT_EQ(shown(g), "G ABCD");
 }
 
-// A host that gives no identifier text leaves the plate blank.
-int32_t FSAPI no_identifier(const char*, double*, int32_t*, const char** text) {
+// A host that gives no identifier text leaves the plate blank. The calculator
+// entry of the host table is put in before the module is loaded (a loader may
+// copy the table); it answers as the host does until told to give no text.
+bool g_no_identifier = false;
+int32_t FSAPI no_identifier(const char* code, double* number, int32_t* integer, const char** text) {
+    if (!g_no_identifier) return host::Host::current()->calculator(code, number, integer, text);
     if (text != nullptr) *text = nullptr;
     return 0;
 }
 
 TEST_F(RegistrationTest, ANullIdentifierIsNeverRead) {
+    g_no_identifier = false;
+    h_.table().execute_calculator_code = no_identifier;
     host::GaugeInstance* g = plate(nullptr);
-    PANELS table = h_.table();
-    table.execute_calculator_code = no_identifier;
-    PANELS* host_table = ImportTable.panels.table;
-    ImportTable.panels.table = &table;
+    ASSERT_EQ(shown(g), "D-IKOR");
+    g_no_identifier = true;
     h_.update(*g);
-    ImportTable.panels.table = host_table;
+    g_no_identifier = false;
     EXPECT_EQ(shown(g), "");
 }
 
@@ -129,12 +120,10 @@ TEST_F(RegistrationTest, ColourOptionsBeforeTheFontOption) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);
-        h_.remove_all();
-        plate_string().fg_color = 0xFFFFFF;
-        std::string error;
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr);
-        ASSERT_NE(plate(c.parameters), nullptr);
-        EXPECT_EQ(plate_string().fg_color, c.colour);
+        h_.remove_all();  // white, as the file has it
+        host::GaugeInstance* g = plate(c.parameters);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(plate_string(g).fg_color, c.colour);
     }
 }
 
@@ -154,33 +143,13 @@ TEST_F(RegistrationTest, FontOptionTakesTheRestAndCutsTheParameterString) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);
-        h_.remove_all();
-        std::strcpy(plate_string().font_name, "Arial");
-        std::string error;
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr);
+        h_.remove_all();  // Arial, as the file has it
         host::GaugeInstance* g = plate(c.parameters.c_str());
         ASSERT_NE(g, nullptr);
-        EXPECT_EQ(std::string(plate_string().font_name), c.font);
-        EXPECT_EQ(plate_string().font_name[31], '\0');
+        EXPECT_EQ(std::string(plate_string(g).font_name), c.font);
+        EXPECT_EQ(plate_string(g).font_name[31], '\0');
         EXPECT_EQ(std::string(g->parameters.data()), c.parameters_after);
     }
-}
-
-TEST_F(RegistrationTest, OptionsNeedAHeaderWithTheStringElement) {
-    apply_plate_options(nullptr);
-    GAUGEHDR bare{};
-    char parameters[] = "r0 g0 b0 fCourier";
-    bare.parameters = parameters;
-    apply_plate_options(&bare);  // no element list
-    ELEMENT_HEADER* only[] = {registration_gauge.elements_list[0], nullptr};
-    ELEMENT_HEADER lone = *registration_gauge.elements_list[0];
-    lone.next_element = nullptr;
-    only[0] = &lone;
-    bare.elements_list = only;
-    apply_plate_options(&bare);  // no following element
-    EXPECT_EQ(plate_string().fg_color, 0xFFFFFFu);
-    EXPECT_STREQ(plate_string().font_name, "Arial");
-    EXPECT_STREQ(parameters, "r0 g0 b0 fCourier");
 }
 
 TEST_F(RegistrationTest, PlateDefinition) {
@@ -188,7 +157,7 @@ TEST_F(RegistrationTest, PlateDefinition) {
     EXPECT_EQ(g->header->size_x_mm, 150u);
     ASSERT_EQ(g->chain.size(), 2u);
     EXPECT_EQ(g->chain[0]->image_id, 50);
-    const STRING& s = plate_string();
+    const STRING& s = plate_string(g);
     EXPECT_EQ(s.max_string_length, 7);
     EXPECT_EQ(s.img_size.x, 150);
     EXPECT_EQ(s.img_size.y, 25);

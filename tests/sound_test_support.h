@@ -119,10 +119,11 @@ inline size_t dead_calls() {
     return n;
 }
 
-// Every test starts with sound on, a host window of class FS98MAIN found through
-// an executable named fs9.exe, and no resources; objects that earlier tests in
-// the same process left alive are counted out by the baseline.
-class SoundFixture : public ::testing::Test {
+// Every test starts with a host window of class FS98MAIN found through an
+// executable named fs9.exe, and no resources; objects that earlier tests in the
+// same process left alive are counted out by the baseline. For tests that load
+// the module from its file (a fresh module starts with sound on).
+class StandInFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         stand_in_reset();
@@ -130,14 +131,12 @@ protected:
         stand_in_clear_resources(module_handle());
         stand_in_set_executable_path("C:\\Flight Simulator 9\\fs9.exe");
         window_ = stand_in_add_window("FS98MAIN");
-        sound_enabled = 1;
         baseline_ = stand_in_counts();
     }
     void TearDown() override {
         stand_in_clear_resources(module_handle());
         stand_in_set_executable_path(nullptr);
         stand_in_reset();
-        sound_enabled = 1;
     }
 
     static void* module_handle() {
@@ -163,6 +162,20 @@ protected:
 
     HWND window_ = nullptr;
     STAND_IN_COUNTS baseline_{};
+};
+
+// The same with the module linked into the test: sound switched on again around
+// every test.
+class SoundFixture : public StandInFixture {
+protected:
+    void SetUp() override {
+        StandInFixture::SetUp();
+        sound_enabled = 1;
+    }
+    void TearDown() override {
+        StandInFixture::TearDown();
+        sound_enabled = 1;
+    }
 };
 
 }  // namespace sound_test

@@ -1,51 +1,27 @@
-// Throttle_Quadrant: the shared conversion of a mouse height into a lever
-// position, clicks and drags in both slots through the stand-in host, and the
-// host's levers that the sliders then show.
+// Throttle_Quadrant: clicks and drags in both slots through the stand-in host, and
+// the host's levers that the sliders then show; the module loaded from its file
+// afresh for each test. The conversion of a mouse height into a lever position
+// on its own: lever_fraction_test.cpp.
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "controls/throttle_quadrant.h"
 #include "host/host.h"
-#include "module/korvane.h"
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr uint32_t TOKEN_THROTTLE = 558, TOKEN_PROPELLER = 559;
 constexpr uint32_t EVENT_THROTTLE_SET = 0x1011C, EVENT_PROPELLER_SET = 0x10183;
 constexpr size_t PROPELLER_KNOB = 1, THROTTLE_LEVER = 2;
 // The slots' top-left corners on the gauge.
 constexpr int THROTTLE_X = 26, THROTTLE_TOP = 2, PROPELLER_X = 70, PROPELLER_TOP = 55;
 
-TEST(LeverFraction, OneAtTheTopZeroAtTheBottomClampedAndDefinedForAnyInput) {
-    struct Row {
-        double y, height, fraction;
-    };
-    const Row rows[] = {
-        {0, 185, 1.0},         {92, 185, 1.0 - 92.0 / 185.0}, {184, 185, 1.0 - 184.0 / 185.0},
-        {185, 185, 0.0},       {1000, 185, 0.0},              {-1, 185, 1.0},
-        {-1e9, 185, 1.0},      {DBL_MAX, 185, 0.0},           {-DBL_MAX, 185, 1.0},
-        {kInf, 185, 0.0},      {-kInf, 185, 1.0},             {kNaN, 185, 0.0},
-        {10, 0, 0.0},          {0, 0, 0.0},                   {-10, 0, 0.0},
-        {10, -185, 0.0},       {10, kNaN, 0.0},               {10, kInf, 1.0},
-        {kInf, kInf, 0.0},     {45, 91, 1.0 - 45.0 / 91.0},   {10, DBL_MIN, 0.0},
-    };
-    for (const Row& r : rows) {
-        double f = lever_fraction(r.y, r.height);
-        EXPECT_EQ(f, r.fraction) << "y " << r.y << " height " << r.height;
-    }
-}
-
 class ThrottleQuadrantTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        h.add_module_dir(MODULE_DIR);
         std::string error;
-        ASSERT_NE(h.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr) << error;
         g = h.add_gauge("Korvane", "Throttle_Quadrant", host::GaugeLine{}, 0, &error);
         ASSERT_NE(g, nullptr) << error;
         h.install_all();

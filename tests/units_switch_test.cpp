@@ -1,10 +1,11 @@
 // Metric_Switch through the host: the click flips the panel's unit flag, the
 // lever follows, the dual-scale instruments follow at their next update, and
-// the click sounds WAVE 30 (or nothing, once sound is off).
+// the click sounds WAVE 30 (or nothing, once sound is off). The module is loaded
+// from its file afresh for each test; the unit flag is read from the lever and
+// from the Airspeed's face.
 #include <gtest/gtest.h>
 
 #include "host/host.h"
-#include "module/korvane.h"
 #include "tests/sound_test_support.h"
 
 namespace {
@@ -15,34 +16,30 @@ constexpr size_t kLever = 1;         // chain: plate 240, lever icon 250/251
 constexpr size_t kAirspeedBritishFace = 1;
 constexpr int kInsideX = 48, kInsideY = 22;
 
-class UnitsSwitchTest : public SoundFixture {
+class UnitsSwitchTest : public StandInFixture {
 protected:
-    void SetUp() override {
-        SoundFixture::SetUp();
-        british_units = 0;
-    }
     void TearDown() override {
         if (host_) {
             EXPECT_TRUE(host_->problems().empty()) << host_->problems().front();
-            host_.reset();  // removes every gauge
+            host_.reset();  // removes every gauge, unloads the module
         }
-        british_units = 0;
-        SoundFixture::TearDown();
+        StandInFixture::TearDown();
     }
 
-    // The module linked into the test, its WAVE 30 the generated one unless
-    // `with_wave` is false.
+    // The module loaded from the module directory with the WAVE 30 it carries;
+    // with `with_wave` false the platform finds none of its resources.
     void start(bool with_wave = true) {
+        host_.reset();
         host_ = std::make_unique<host::Host>();
-        host::ResourceSet resources;
-        if (with_wave) {
-            wave_ = module_wave_file(30);
-            ASSERT_FALSE(wave_.empty()) << "the art generator writes korvane_wave_30.wav";
-            resources.add(host::Resource{"WAVE", 30, 1036, wave_});
-        }
+        host_->add_module_dir(MODULE_DIR);
         std::string error;
-        ASSERT_NE(host_->attach_module("Korvane", korvane_linkage(), &ImportTable,
-                                       std::move(resources), &error), nullptr) << error;
+        host::LoadedModule* module = host_->load_module("Korvane", &error);
+        ASSERT_NE(module, nullptr) << error;
+        const host::Resource* wave = module->resources().find("WAVE", 30);
+        ASSERT_NE(wave, nullptr) << "the module carries WAVE 30";
+        wave_ = wave->bytes;
+        ASSERT_FALSE(wave_.empty());
+        if (!with_wave) stand_in_clear_resources(reinterpret_cast<void*>(module->resource_handle()));
     }
     host::GaugeInstance* add(const char* gauge, int window = 0) {
         std::string error;
@@ -71,7 +68,6 @@ TEST_F(UnitsSwitchTest, EachLeftClickFlipsTheFlagTheLeverAndTheInstruments) {
         host::ClickResult r = host_->click(*sw, kInsideX, kInsideY, MOUSE_LEFTSINGLE);
         EXPECT_TRUE(r.hit);
         EXPECT_TRUE(r.events.empty()) << "nothing goes to the host";
-        EXPECT_EQ(british_units, flag);
         EXPECT_EQ(lever(*sw), flag) << "image 250 + " << flag;
         host_->update(*airspeed);
         EXPECT_EQ(airspeed->elements[kAirspeedBritishFace].icon_index, flag == 1 ? 0 : -1);
@@ -85,7 +81,6 @@ TEST_F(UnitsSwitchTest, ARightClickDoesNothing) {
     stand_in_reset();
     host::ClickResult r = host_->click(*sw, kInsideX, kInsideY, MOUSE_RIGHTSINGLE);
     EXPECT_FALSE(r.hit);
-    EXPECT_EQ(british_units, 0);
     EXPECT_EQ(lever(*sw), 0);
     EXPECT_TRUE(sound_calls(STAND_IN_BUFFER_PLAY).empty());
 }
@@ -136,12 +131,39 @@ TEST_F(UnitsSwitchTest, TwoInstancesShareTheFlagAndOneSound) {
 TEST_F(UnitsSwitchTest, WithoutItsWaveTheSwitchWorksSilently) {
     start(/*with_wave=*/false);
     host::GaugeInstance* sw = add("Metric_Switch");
+    host::GaugeInstance* airspeed = add("Airspeed");
     host_->install_all();
-    EXPECT_EQ(sound_enabled, 0);
+    // Sound is off from the first install: no buffer made, none left alive.
+    EXPECT_TRUE(sound_calls(STAND_IN_SOUND_CREATE_BUFFER).empty());
+    EXPECT_EQ(added().buffers, 0u);
     host_->click(*sw, kInsideX, kInsideY, MOUSE_LEFTSINGLE);
-    EXPECT_EQ(british_units, 1);
     EXPECT_EQ(lever(*sw), 1);
+    host_->update(*airspeed);
+    EXPECT_EQ(airspeed->elements[kAirspeedBritishFace].icon_index, 0) << "British units";
     EXPECT_TRUE(sound_calls(STAND_IN_BUFFER_PLAY).empty());
+    // A second install does not try again.
+    host::GaugeInstance* second = add("Metric_Switch", 1);
+    host_->install_all();
+    host_->click(*second, kInsideX, kInsideY, MOUSE_LEFTSINGLE);
+    EXPECT_EQ(lever(*sw), 0);
+    EXPECT_TRUE(sound_calls(STAND_IN_SOUND_CREATE_BUFFER).empty());
+    EXPECT_TRUE(sound_calls(STAND_IN_BUFFER_PLAY).empty());
+}
+
+// The flag lives from load to unload: the module loaded again starts metric.
+TEST_F(UnitsSwitchTest, TheModuleLoadedAgainStartsInMetricUnits) {
+    start();
+    host::GaugeInstance* sw = add("Metric_Switch");
+    host_->install_all();
+    host_->click(*sw, kInsideX, kInsideY, MOUSE_LEFTSINGLE);
+    ASSERT_EQ(lever(*sw), 1);
+    start();  // the old host unloads the module, the new one loads it again
+    sw = add("Metric_Switch");
+    host::GaugeInstance* airspeed = add("Airspeed");
+    host_->install_all();
+    EXPECT_EQ(lever(*sw), 0);
+    host_->update(*airspeed);
+    EXPECT_EQ(airspeed->elements[kAirspeedBritishFace].icon_index, -1);
 }
 
 TEST_F(UnitsSwitchTest, TooltipNamesBothUnitSystems) {

@@ -1,6 +1,8 @@
 // The window-toggle buttons through the host: the click options, the face and
 // tooltip options at every install, the start-up option once per header, the
-// three fixed buttons, and what the host's cockpit shows after a click.
+// three fixed buttons, and what the host's cockpit shows after a click. The module
+// is loaded from its file afresh for each test, and for each case that needs the
+// definitions as the file has them (installs write faces and help ids into them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +10,6 @@
 #include <vector>
 
 #include "host/host.h"
-#include "module/gauges.h"
-#include "module/korvane.h"
 
 namespace {
 
@@ -23,45 +23,32 @@ constexpr int kInsideX = 9, kInsideY = 9;  // in the child area (3, 3, 13, 13)
 // area, tooltip text, and the key event of the fixed ones.
 struct ButtonRow {
     const char* name;
-    GAUGEHDR* header;
     int32_t face;
     uint32_t help_id;
     const char* tooltip_text;
     uint32_t event;  // 0: a mouse function
 };
 const ButtonRow kButtons[] = {
-    {"Invisible_Toggle", &invisible_toggle_gauge, 100, 0, nullptr, 0},
-    {"Close_Subpanel", &close_subpanel_gauge, 110, 0, "Close the subpanel", 0},
-    {"Radios_Toggle", &radios_toggle_gauge, 120, 0xAB86, nullptr, 0},
-    {"Landing_View_Toggle", &landing_view_toggle_gauge, 130, 0,
+    {"Invisible_Toggle", 100, 0, nullptr, 0},
+    {"Close_Subpanel", 110, 0, "Close the subpanel", 0},
+    {"Radios_Toggle", 120, 0xAB86, nullptr, 0},
+    {"Landing_View_Toggle", 130, 0,
      "Switch between Normal and Landing view", 0},
-    {"GPS_Toggle", &gps_toggle_gauge, 140, 0xAB87, nullptr, 0},
-    {"Throttle_Toggle", &throttle_toggle_gauge, 150, 0xAB88, nullptr, 0},
-    {"Compass_Toggle", &compass_toggle_gauge, 160, 0xAB89, nullptr, 0},
-    {"Fuel_Toggle", &fuel_toggle_gauge, 170, 0xAB8A, "Display/Hide the fuel subpanel", 0},
-    {"Kneeboard_Toggle", &kneeboard_toggle_gauge, 60, 0xAB93, nullptr, 0x10154},
-    {"ATC_Toggle", &atc_toggle_gauge, 80, 0xAB94, nullptr, 0x1001C},
-    {"Map_Toggle", &map_toggle_gauge, 70, 0xAB8F, nullptr, 0x10380},
+    {"GPS_Toggle", 140, 0xAB87, nullptr, 0},
+    {"Throttle_Toggle", 150, 0xAB88, nullptr, 0},
+    {"Compass_Toggle", 160, 0xAB89, nullptr, 0},
+    {"Fuel_Toggle", 170, 0xAB8A, "Display/Hide the fuel subpanel", 0},
+    {"Kneeboard_Toggle", 60, 0xAB93, nullptr, 0x10154},
+    {"ATC_Toggle", 80, 0xAB94, nullptr, 0x1001C},
+    {"Map_Toggle", 70, 0xAB8F, nullptr, 0x10380},
 };
 
 Events repeated(uint32_t event, int times) { return Events(size_t(times), {event, 0}); }
 
 class WindowTogglesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr)
-            << error;
-    }
-    // The definitions are shared module data that installs write into: put them back.
-    void TearDown() override {
-        EXPECT_TRUE(h_.problems().empty()) << h_.problems().front();
-        for (const ButtonRow& b : kButtons) {
-            b.header->elements_list[0]->image_id = b.face;
-            b.header->mouse_rect[0].help_id = b.help_id;
-            b.header->user_data = 0;
-        }
-    }
+    void SetUp() override { h_.add_module_dir(MODULE_DIR); }
+    void TearDown() override { EXPECT_TRUE(h_.problems().empty()) << h_.problems().front(); }
     // A button with `parameters` (none at all when null), installed.
     host::GaugeInstance* button(const char* gauge, const char* parameters) {
         host::GaugeLine line;
@@ -129,10 +116,8 @@ TEST_F(WindowTogglesTest, GaugesStandInTheirPlacesInTheModuleList) {
         "Registration", "Kneeboard_Toggle", "ATC_Toggle", "Map_Toggle", "Invisible_Toggle",
         "Close_Subpanel", "Radios_Toggle", "Landing_View_Toggle", "GPS_Toggle",
         "Throttle_Toggle", "Compass_Toggle", "Fuel_Toggle"};
-    h_.remove_all();
     std::string error;
-    host::LoadedModule* module =
-        h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error);
+    host::LoadedModule* module = h_.load_module("Korvane", &error);
     ASSERT_NE(module, nullptr) << error;
     std::vector<std::string> listed;
     for (GAUGEHDR* g : module->gauges()) {
@@ -178,9 +163,7 @@ TEST_F(WindowTogglesTest, ClickRunsOpenCloseToggleThenViewOptions) {
     host::GaugeInstance* g = nullptr;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);
-        h_.remove_all();
-        std::string error;
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr);
+        h_.remove_all();  // the module loaded afresh by the next button
         g = button("Throttle_Toggle", c.parameters);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(click(*g), c.expected);
@@ -198,8 +181,6 @@ TEST_F(WindowTogglesTest, WithoutAParameterStringAClickTogglesWindowZero) {
     for (const char* parameters : {static_cast<const char*>(nullptr), ""}) {
         SCOPED_TRACE(parameters ? "empty" : "none");
         h_.remove_all();
-        std::string error;
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr);
         host::GaugeInstance* g = button("Close_Subpanel", parameters);
         ASSERT_NE(g, nullptr);
         size_t before = h_.window_toggles().size();
@@ -255,11 +236,7 @@ TEST_F(WindowTogglesTest, FaceAndTooltipOptionsAtInstall) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);
-        h_.remove_all();
-        compass_toggle_gauge.elements_list[0]->image_id = 160;
-        compass_toggle_gauge.mouse_rect[0].help_id = 0xAB89;
-        std::string error;
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr);
+        h_.remove_all();  // the definition as the file has it: face 160, help id 0xAB89
         host::GaugeInstance* g = button("Compass_Toggle", c.parameters);
         ASSERT_NE(g, nullptr);
         h_.update(*g);
@@ -299,18 +276,16 @@ TEST_F(WindowTogglesTest, StartUpOptionClosesItsWindowOncePerHeader) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);
-        h_.remove_all();
-        gps_toggle_gauge.user_data = 0;
+        h_.remove_all();  // the module loaded afresh: its header not started yet
         h_.model().clear_log();
-        std::string error;
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr);
-        button("GPS_Toggle", c.parameters);
+        host::GaugeInstance* g = button("GPS_Toggle", c.parameters);
+        ASSERT_NE(g, nullptr);
         EXPECT_EQ(installed_events(), c.expected);
-        EXPECT_EQ(gps_toggle_gauge.user_data, 1u);
-        // A second instance of the same header, and the panel loaded again, send nothing.
+        EXPECT_EQ(g->header->user_data, 1u);
+        // A second instance of the same header, and the panel loaded again with
+        // the module still loaded, send nothing.
         button("GPS_Toggle", c.parameters);
-        h_.remove_all();
-        ASSERT_NE(h_.attach_module("Korvane", korvane_linkage(), &ImportTable, {}, &error), nullptr);
+        h_.close_panel();
         button("GPS_Toggle", c.parameters);
         EXPECT_EQ(installed_events(), c.expected);
     }

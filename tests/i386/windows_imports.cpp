@@ -467,7 +467,10 @@ const Import kImports[] = {
 }  // namespace
 
 void* resolve_import(const std::string& dll, const std::string& name, uint32_t ordinal) {
-    static std::map<const Import*, std::unique_ptr<HostFunction>> functions;
+    // Never destroyed: a module still loaded at exit (by a host kept in a static,
+    // destroyed after a static made later than itself) calls its imports while
+    // it is unloaded then.
+    static auto& functions = *new std::map<const Import*, std::unique_ptr<HostFunction>>;
     for (const Import& i : kImports) {
         if (strcasecmp(i.dll, dll.c_str()) != 0) continue;
         bool same = i.name != nullptr ? name == i.name : name.empty() && ordinal == i.ordinal;
