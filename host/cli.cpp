@@ -102,7 +102,7 @@ void warn_unread_tokens(host::Host& h, const CliOptions& o) {
     for (const auto& a : o.assignments)
         if (!a.atc_id && !h.token_is_read(a.token))
             warn("--set " + std::to_string(a.token) + "=" + a.value +
-                 ": no gauge and no host model reads token " + std::to_string(a.token));
+                 ": no gauge and no host model has read token " + std::to_string(a.token));
 }
 
 // --fail CALL[:N]: the stand-in platform's call fails from the N+1st on.

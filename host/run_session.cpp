@@ -256,7 +256,7 @@ void RunSession::cmd_set(Context& c) {
         host_.vars().set_from_text(a.token, a.value);
         set.set(std::to_string(a.token), Json(host_.vars().number(a.token)));
         if (!host_.token_is_read(a.token)) {
-            warnings.push(Json("no gauge and no host model reads token " + std::to_string(a.token)));
+            warnings.push(Json("no gauge and no host model has read token " + std::to_string(a.token)));
             warned = true;
         }
     }

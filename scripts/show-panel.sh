@@ -33,7 +33,6 @@ state=(
     --set 391=2458       # manifold pressure, psf (1.2 ata)
     --set 394=0.45       # propeller pitch
     --set 416=626.67     # oil temperature, Rankine (75 C)
-    --set 417=653.67     # coolant temperature, Rankine (90 C)
     --set 418=12289      # oil pressure, psf (6 kg/cm2)
     --set 425=1229       # fuel pressure, psf (0.6 kg/cm2)
     --set 557=37800      # time of day, seconds since midnight (10:30)

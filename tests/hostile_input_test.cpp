@@ -164,7 +164,7 @@ TEST_F(Hostile, CommandLineNumbersAreDecimalOrHexWithinTheirRange) {
         {"window out of range", "render --panel $D/panel.cfg --window 0x7FFFFFFF -o $D/o.png" + kModules, 2,
          "--window takes a whole number from 0 to 1000000"},
         {"token nothing reads", "frame --panel $D/panel.cfg --set 9999=1" + kModules, 0,
-         "panel-host: warning: --set 9999=1: no gauge and no host model reads token 9999"},
+         "panel-host: warning: --set 9999=1: no gauge and no host model has read token 9999"},
         {"unknown failure", "frame --panel $D/panel.cfg --fail sound-crate" + kModules, 2,
          "--fail: unknown call 'sound-crate' (one of find-resource,"},
     };

@@ -257,10 +257,10 @@ TEST(RunSession, SettingATokenNothingReadsWarns) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0],
               "{\"line\":1,\"command\":\"set\",\"set\":{\"61\":120,\"331\":0,\"74\":5000,\"ATC_ID\":\"D-EFGH\"},"
-              "\"warnings\":[\"no gauge and no host model reads token 74\"]}");
+              "\"warnings\":[\"no gauge and no host model has read token 74\"]}");
     Outcome single = run("frame --panel " + panel + " --set 74=5000 --set 61=1" + kModules);
     EXPECT_EQ(single.status, 0);
-    EXPECT_TRUE(has(single.out, "panel-host: warning: --set 74=5000: no gauge and no host model reads token 74\n")) << single.out;
+    EXPECT_TRUE(has(single.out, "panel-host: warning: --set 74=5000: no gauge and no host model has read token 74\n")) << single.out;
     EXPECT_FALSE(has(single.out, "token 61")) << single.out;
 }
 
