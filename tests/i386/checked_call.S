@@ -85,7 +85,7 @@ i386_checked_call:
     ret
     .size i386_checked_call, .-i386_checked_call
 
-// Stack on arrival: [esp] return into the thunk, [esp+4] the thunk's spec,
+// Stack on arrival: [esp] return into the thunk, [esp+4] the thunk's host function record,
 // [esp+8] the module's return address, [esp+12] the module's arguments.
 #define SPEC_RETURNS_DOUBLE 0
 
@@ -105,7 +105,7 @@ i386_host_entry:
     pushl %esi
     pushl %edx
     pushl 8(%ebp)
-    call i386_host_dispatch         // (spec, args, result), cdecl
+    call i386_host_dispatch         // (function, args, result), cdecl
     movl %esi, %esp
     movl 8(%ebp), %ecx
     movl 0(%esi), %eax
