@@ -45,14 +45,7 @@ void draw_face(cairo_t* cr) {
 
 void draw_needle(cairo_t* cr) {
     const PIXPOINT pivot = gauge_element(korvane_gauge(GAUGE), NEEDLE_ELEMENT).ofs;
-    cairo_save(cr);
-    set_colour(cr, colour::figure);
-    cairo_rectangle(cr, pivot.x, pivot.y - 1.5, 56, 3);
-    cairo_fill(cr);
-    set_colour(cr, colour::luminous);
-    cairo_rectangle(cr, pivot.x + 56, pivot.y - 1.5, 30, 3);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    bar_needle(cr, {double(pivot.x), double(pivot.y)}, 56, 30);
 }
 
 void draw_front(cairo_t* cr) {

@@ -36,14 +36,7 @@ void draw_face(cairo_t* cr) {
 
 void draw_needle(cairo_t* cr) {
     const PIXPOINT pivot = gauge_element(korvane_gauge(GAUGE), NEEDLE_ELEMENT).ofs;
-    cairo_save(cr);
-    set_colour(cr, colour::figure);
-    cairo_rectangle(cr, pivot.x, pivot.y - 1.5, 50, 3);
-    cairo_fill(cr);
-    set_colour(cr, colour::luminous);
-    cairo_rectangle(cr, pivot.x + 50, pivot.y - 1.5, 26, 3);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    bar_needle(cr, {double(pivot.x), double(pivot.y)}, 50, 26);
 }
 
 // The hub over the needle's pivot, the red ring over 110 degrees and the sign.

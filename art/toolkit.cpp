@@ -360,6 +360,17 @@ void plate(cairo_t* cr, Rect area, std::string_view label, const TextStyle& styl
 
 // ---- needles ----------------------------------------------------------------------------------
 
+void bar_needle(cairo_t* cr, Point pivot, double painted, double luminous) {
+    cairo_save(cr);
+    set_colour(cr, colour::figure);
+    cairo_rectangle(cr, pivot.x, pivot.y - 1.5, painted, 3);
+    cairo_fill(cr);
+    set_colour(cr, colour::luminous);
+    cairo_rectangle(cr, pivot.x + painted, pivot.y - 1.5, luminous, 3);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void needle(cairo_t* cr, Point pivot, const NeedleStyle& s) {
     cairo_save(cr);
     cairo_translate(cr, pivot.x, pivot.y);

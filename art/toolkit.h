@@ -264,6 +264,9 @@ struct NeedleStyle {
     Rgb hub = colour::knob;
 };
 void needle(cairo_t* cr, Point pivot, const NeedleStyle& style);
+// A plain bar 3 pixels wide from `pivot` to the right: `painted` long in the
+// figure colour, then `luminous` long in luminous paint.
+void bar_needle(cairo_t* cr, Point pivot, double painted, double luminous);
 
 // ---- controls -------------------------------------------------------------------------------
 

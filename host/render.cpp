@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <fontconfig/fontconfig.h>
 
@@ -78,6 +79,18 @@ void release_font_caches() {
 std::string directory_of(const std::string& path) {
     auto slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// A sprite's texture scale (version-800 records carry one); 1 where it is
+// missing, not finite or not positive.
+std::pair<double, double> sprite_texture_scale(const GaugeInstance& gauge, const ELEMENT_HEADER& e) {
+    double sx = 1.0, sy = 1.0;
+    if (gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800) {
+        const SPRITE& s = reinterpret_cast<const SPRITE&>(e);
+        if (std::isfinite(s.texture_scale_x) && s.texture_scale_x > 0) sx = s.texture_scale_x;
+        if (std::isfinite(s.texture_scale_y) && s.texture_scale_y > 0) sy = s.texture_scale_y;
+    }
+    return {sx, sy};
 }
 
 }  // namespace
@@ -529,12 +542,7 @@ void Renderer::draw_element(cairo_t* cr, GaugeInstance& gauge, size_t i, const E
         cairo_surface_t* window = bitmaps_.mask(res, e.image_id + 1);
         if (sprite == nullptr || window == nullptr) break;
         PixelSize ss = surface_size(sprite);
-        double sx = 1.0, sy = 1.0;
-        if (gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800) {
-            const SPRITE& s = reinterpret_cast<const SPRITE&>(e);
-            if (std::isfinite(s.texture_scale_x) && s.texture_scale_x > 0) sx = s.texture_scale_x;
-            if (std::isfinite(s.texture_scale_y) && s.texture_scale_y > 0) sy = s.texture_scale_y;
-        }
+        const auto [sx, sy] = sprite_texture_scale(gauge, e);
         // The image's centre on the offset point, turned about it (anticlockwise
         // for positive), shifted along the image's own axes.
         cairo_matrix_t outer;
@@ -683,12 +691,7 @@ void Renderer::draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, 
         cairo_surface_t* window = bitmaps_.mask(res, e.image_id + 1);
         if (sprite == nullptr || window == nullptr) break;
         PixelSize ss = surface_size(sprite);
-        double tx = 1.0, ty = 1.0;
-        if (gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800) {
-            const SPRITE& s = reinterpret_cast<const SPRITE&>(e);
-            if (std::isfinite(s.texture_scale_x) && s.texture_scale_x > 0) tx = s.texture_scale_x;
-            if (std::isfinite(s.texture_scale_y) && s.texture_scale_y > 0) ty = s.texture_scale_y;
-        }
+        const auto [tx, ty] = sprite_texture_scale(gauge, e);
         cairo_surface_t* source = turned_source(sprite, sx, sy);
         ScaledCopy m = scaled_copy(window, sx, sy, e.position.x, e.position.y);
         cairo_matrix_t outer;

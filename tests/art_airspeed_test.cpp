@@ -14,29 +14,14 @@
 #include "host/needle_table.h"
 #include "module/gauge_builders.h"
 #include "module/gauge_model.h"
+#include "tests/art_test_support.h"
 
 namespace {
 
+using art_test::load;
+using art_test::luma;
+
 using namespace art::airspeed;
-
-class FontCaches : public ::testing::Environment {
-public:
-    void TearDown() override { art::release_font_caches(); }
-};
-const auto* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
-
-art::DecodedBmp load(int id) {
-    std::string path = std::string(MODULE_DIR) + "/korvane_" + std::to_string(id) + ".bmp";
-    auto bytes = art::read_file(path);
-    EXPECT_TRUE(bytes) << path;
-    if (!bytes) return {};
-    std::string error;
-    auto bmp = art::decode_bmp(*bytes, &error);
-    EXPECT_TRUE(bmp) << path << ": " << error;
-    return bmp ? *bmp : art::DecodedBmp{};
-}
-
-int luma(const art::Rgb8& c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
 
 const NEEDLE& airspeed_needle(int element) {
     return reinterpret_cast<const NEEDLE&>(art::gauge_element(art::korvane_gauge("Airspeed"), element));

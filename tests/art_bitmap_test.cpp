@@ -11,6 +11,7 @@
 #include "art/bitmap.h"
 #include "art/registry.h"
 #include "art/toolkit.h"
+#include "tests/art_test_support.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ using art::Rgb8;
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
 }
-
-class FontCaches : public ::testing::Environment {
-public:
-    void TearDown() override { art::release_font_caches(); }
-};
-const auto* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 TEST(BmpFile, EightBitRoundTripKeepsSizePaletteAndRowPadding) {
     Indexed p;

@@ -12,27 +12,13 @@
 #include "art/bitmap.h"
 #include "art/toolkit.h"
 #include "module/gauge_model.h"
+#include "tests/art_test_support.h"
 
 namespace {
 
-class FontCaches : public ::testing::Environment {
-public:
-    void TearDown() override { art::release_font_caches(); }
-};
-const auto* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
+using art_test::load;
+using art_test::luma;
 
-art::DecodedBmp load(int id) {
-    std::string path = std::string(MODULE_DIR) + "/korvane_" + std::to_string(id) + ".bmp";
-    auto bytes = art::read_file(path);
-    EXPECT_TRUE(bytes) << path;
-    if (!bytes) return {};
-    std::string error;
-    auto bmp = art::decode_bmp(*bytes, &error);
-    EXPECT_TRUE(bmp) << path << ": " << error;
-    return bmp ? *bmp : art::DecodedBmp{};
-}
-
-int luma(const art::Rgb8& c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
 bool painted(const art::DecodedBmp& bmp, int x, int y) { return !(bmp.pixel(x, y) == art::Rgb8{0, 0, 0}); }
 
 const NEEDLE& needle_of(const char* gauge, int element) {

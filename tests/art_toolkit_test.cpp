@@ -9,14 +9,9 @@
 #include "art/bitmap.h"
 #include "art/toolkit.h"
 #include "module/gauge_builders.h"
+#include "tests/art_test_support.h"
 
 namespace {
-
-class FontCaches : public ::testing::Environment {
-public:
-    void TearDown() override { art::release_font_caches(); }
-};
-const auto* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 bool painted(const art::Image& im, double x, double y) {
     return im.at(int(std::lround(x)), int(std::lround(y)))[3] >= 128;

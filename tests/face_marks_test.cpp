@@ -14,8 +14,12 @@
 #include "art/bitmap.h"
 #include "host/needle_table.h"
 #include "tests/definitions/all_gauges.h"
+#include "tests/art_test_support.h"
 
 namespace {
+
+using art_test::load;
+using art_test::luma;
 
 enum Mark { MINOR = 1, MEDIUM = 2, MAJOR = 3 };
 
@@ -81,19 +85,6 @@ const Face faces[] = {
      9.5 * INHG, 75.5 * INHG, {10 * INHG, 20 * INHG, 30 * INHG, 40 * INHG, 50 * INHG, 60 * INHG, 70 * INHG}, 30, 101,
      65},
 };
-
-art::DecodedBmp load(int id) {
-    std::string path = std::string(MODULE_DIR) + "/korvane_" + std::to_string(id) + ".bmp";
-    auto bytes = art::read_file(path);
-    EXPECT_TRUE(bytes) << path;
-    if (!bytes) return {};
-    std::string error;
-    auto bmp = art::decode_bmp(*bytes, &error);
-    EXPECT_TRUE(bmp) << path << ": " << error;
-    return bmp ? *bmp : art::DecodedBmp{};
-}
-
-int luma(const art::Rgb8& c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
 
 constexpr int BRIGHT = 150;  // paint of a mark
 constexpr int DARK = 90;     // the face between marks
@@ -172,8 +163,9 @@ TEST(DialFaces, MarksOfEachLengthStandOnlyWhereTheTableAndGraduationPutThem) {
                     double a = deg + side / r * 180 / M_PI;
                     best = std::max(best, double(d.luma_at(d.x_at(r, a), d.y_at(r, a))));
                 }
-                if (mark >= level)
+                if (mark >= level) {
                     EXPECT_GE(best, BRIGHT) << "no mark of length class " << level << " at " << deg << " degrees";
+                }
             }
             // All round the dial, away from the marks of this length or longer, the face is dark.
             for (double a = 0; a < 360; a += 0.1) {
