@@ -11,7 +11,9 @@
 //   BM_HostFrame         the host frame alone, with the modules' real callbacks or
 //                        with empty ones: the difference is the modules' share;
 //   BM_GaugesNative      every gauge at its native size, flight values changing;
-//   BM_GaugesNativeAll   the same, day and night alternating (everything redrawn).
+//   BM_GaugesNativeAll   the same, day and night alternating (everything redrawn);
+//   BM_TurningCard       one graduated card turning, alone, drawn by Cairo or by a
+//                        plain bilinear loop: the least a turning card costs.
 //
 // Counters: "fps" is frames per second of wall time on one core; "new" and
 // "malloc" are the C++ allocations and all heap allocations (C++, Cairo, pixman,
@@ -430,6 +432,119 @@ void BM_GaugesNativeAll(benchmark::State& state) {
     c.label(state);
 }
 BENCHMARK(BM_GaugesNativeAll)->Unit(benchmark::kMillisecond);
+
+// ---- the least a turning card can cost -----------------------------------------------------
+//
+// A card of graduations (what a compass card or a course ring is) turned 0.3 degree
+// a frame, as the heading turns in the moving frames above, and drawn with bilinear
+// filtering into a picture of its own size: one element alone, no host, no other
+// element, no panel. Drawn by Cairo as the renderer draws it (range 0), or by a
+// plain bilinear loop without Cairo (range 1), the least a bilinear turn costs on
+// this machine. Counters: "changed_px" the pixels that differ from the frame
+// before, "drawn_px" the pixels drawn, "x_memcpy_drawn" the cost per drawn pixel
+// against a copy of one pixel, "x_memcpy_changed" the cost per changed pixel
+// against it: the least the panel's cost per changed pixel can be where a card turns.
+
+constexpr int kCardSide = 300;
+constexpr double kCardStepDeg = 0.3;
+
+host::Surface graduated_card() {
+    host::Surface card = host::make_surface(CAIRO_FORMAT_ARGB32, kCardSide, kCardSide);
+    host::Context cr = host::make_context(card.get());
+    const double c = kCardSide / 2.0;
+    cairo_arc(cr.get(), c, c, c - 2, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr.get(), 0.08, 0.08, 0.08);
+    cairo_fill(cr.get());
+    cairo_set_source_rgb(cr.get(), 0.95, 0.95, 0.9);
+    for (int deg = 0; deg < 360; deg += 5) {
+        const double a = deg * M_PI / 180, inner = deg % 30 == 0 ? c - 40 : c - 22;
+        cairo_move_to(cr.get(), c + inner * std::sin(a), c - inner * std::cos(a));
+        cairo_line_to(cr.get(), c + (c - 8) * std::sin(a), c - (c - 8) * std::cos(a));
+        cairo_set_line_width(cr.get(), deg % 30 == 0 ? 4 : 2);
+        cairo_stroke(cr.get());
+    }
+    cairo_surface_flush(card.get());
+    return card;
+}
+
+// The card turned by `deg` about its centre into `to` (the same size), bilinear,
+// without Cairo: 16.16 fixed-point source positions, 8-bit weights, premultiplied.
+void turn_plain(const uint32_t* from, uint32_t* to, double deg) {
+    const double a = deg * M_PI / 180, ca = std::cos(a), sa = std::sin(a), c = kCardSide / 2.0;
+    const int32_t dx = int32_t(ca * 65536), dy = int32_t(-sa * 65536);
+    for (int y = 0; y < kCardSide; ++y) {
+        const double py = y + 0.5 - c, px = 0.5 - c;
+        int32_t sx = int32_t((ca * px + sa * py + c - 0.5) * 65536);
+        int32_t sy = int32_t((-sa * px + ca * py + c - 0.5) * 65536);
+        uint32_t* out = to + size_t(y) * kCardSide;
+        for (int x = 0; x < kCardSide; ++x, sx += dx, sy += dy) {
+            const int x0 = sx >> 16, y0 = sy >> 16;
+            if (x0 < 0 || y0 < 0 || x0 >= kCardSide - 1 || y0 >= kCardSide - 1) {
+                out[x] = 0;
+                continue;
+            }
+            const uint32_t wx = (uint32_t(sx) >> 8) & 0xFF, wy = (uint32_t(sy) >> 8) & 0xFF;
+            const uint32_t* p = from + size_t(y0) * kCardSide + x0;
+            const uint32_t tl = p[0], tr = p[1], bl = p[kCardSide], br = p[kCardSide + 1];
+            uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t top = ((tl >> shift) & 0xFF) * (256 - wx) + ((tr >> shift) & 0xFF) * wx;
+                const uint32_t bottom = ((bl >> shift) & 0xFF) * (256 - wx) + ((br >> shift) & 0xFF) * wx;
+                pixel |= (((top * (256 - wy) + bottom * wy) >> 16) & 0xFF) << shift;
+            }
+            out[x] = pixel;
+        }
+    }
+}
+
+void BM_TurningCard(benchmark::State& state) {
+    const bool plain = state.range(0) != 0;
+    host::Surface card = graduated_card();
+    host::Surface picture = host::make_surface(CAIRO_FORMAT_ARGB32, kCardSide, kCardSide);
+    const auto* from = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(card.get()));
+    auto* to = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(picture.get()));
+    int64_t frame = 0;
+    auto draw = [&] {
+        const double deg = double(++frame) * kCardStepDeg;
+        if (plain) {
+            turn_plain(from, to, deg);
+            return;
+        }
+        host::Context cr = host::make_context(picture.get());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_translate(cr.get(), kCardSide / 2.0, kCardSide / 2.0);
+        cairo_rotate(cr.get(), deg * M_PI / 180);
+        cairo_set_source_surface(cr.get(), card.get(), -kCardSide / 2.0, -kCardSide / 2.0);
+        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_BILINEAR);
+        cairo_paint(cr.get());
+        cairo_surface_flush(picture.get());
+    };
+    for (auto _ : state) {
+        draw();
+        benchmark::ClobberMemory();
+    }
+    // Pixels changed from one frame to the next, and the processor time of a frame.
+    constexpr int kFrames = 40;
+    const size_t pixels = size_t(kCardSide) * kCardSide;
+    std::vector<uint32_t> before(pixels);
+    uint64_t changed = 0;
+    double ns = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        std::memcpy(before.data(), to, pixels * 4);
+        const double t0 = cpu_ns();
+        draw();
+        ns += cpu_ns() - t0;
+        for (size_t i = 0; i < pixels; ++i) changed += before[i] != to[i];
+    }
+    ns /= kFrames;
+    const double copy = memcpy_ns_per_pixel(1144 * 640);
+    const double changed_px = double(changed) / kFrames;
+    state.counters["drawn_px"] = double(pixels);
+    state.counters["changed_px"] = changed_px;
+    state.counters["x_memcpy_drawn"] = ns / double(pixels) / copy;
+    state.counters["x_memcpy_changed"] = changed_px > 0 ? ns / changed_px / copy : 0.0;
+}
+BENCHMARK(BM_TurningCard)->ArgName("plain")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
