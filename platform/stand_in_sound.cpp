@@ -1,10 +1,13 @@
 // Stand-in for DirectSound: devices and buffers with reference counts, a log of
-// every call the module makes, and failures on demand. Objects live until the
-// process ends, so a call on a released object is logged as dead instead of
-// touching freed memory.
+// every call the module makes, and failures on demand. Released objects are
+// kept, so that a call on one is logged as dead instead of touching freed
+// memory; past kKeptDead of a kind the oldest released ones are let go, so that
+// a host installing and removing gauges for hours does not grow.
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/stand_in_internal.h"
@@ -215,6 +218,31 @@ struct Buffer final : IDirectSoundBuffer {
     HRESULT WINAPI Restore() override { return DS_OK; }
 };
 
+constexpr size_t kKeptDead = 1024;
+
+// Lets go of the oldest released objects beyond the kKeptDead latest of each
+// kind; a device only once no kept buffer names it. Runs when a list has
+// grown to twice that, so that its cost is spread over the creations.
+void let_go_of_oldest_dead() {
+    auto drop_oldest = [](auto& list, auto released, auto droppable) {
+        size_t dead = size_t(std::count_if(list.begin(), list.end(), released));
+        if (dead <= kKeptDead) return;
+        size_t drop = dead - kKeptDead;
+        std::erase_if(list, [&](const auto& object) {
+            if (drop == 0 || !released(object) || !droppable(object)) return false;
+            --drop;
+            return true;
+        });
+    };
+    auto dead = [](const auto& object) { return object->dead(); };
+    if (buffers.size() > 2 * kKeptDead) drop_oldest(buffers, dead, [](const auto&) { return true; });
+    if (devices.size() > 2 * kKeptDead) {
+        std::set<const Device*> named;
+        for (const auto& b : buffers) named.insert(b->owner);
+        drop_oldest(devices, dead, [&](const auto& d) { return named.count(d.get()) == 0; });
+    }
+}
+
 HRESULT WINAPI Device::CreateSoundBuffer(const DSBUFFERDESC* d, IDirectSoundBuffer** out,
                                          IUnknown* outer) {
     STAND_IN_SOUND_CALL& e = log_call(STAND_IN_SOUND_CREATE_BUFFER, 0, serial, dead());
@@ -238,6 +266,7 @@ HRESULT WINAPI Device::CreateSoundBuffer(const DSBUFFERDESC* d, IDirectSoundBuff
     e.object = b->serial;
     *out = b.get();
     buffers.push_back(std::move(b));
+    let_go_of_oldest_dead();
     return finish(e, DS_OK);
 }
 
@@ -258,6 +287,7 @@ HRESULT WINAPI DirectSoundCreate(LPCGUID device, IDirectSound** sound, IUnknown*
     e.device = d->serial;
     *sound = d.get();
     devices.push_back(std::move(d));
+    let_go_of_oldest_dead();
     return finish(e, DS_OK);
 }
 
