@@ -201,22 +201,24 @@ int32_t sound_play(IDirectSoundBuffer** buffer, uint32_t flags) {
     return 1;
 }
 
+// Also once sound is off: a slot holds only an object this module created and
+// still owns (failures empty theirs), and keeping it would leak one device and
+// one buffer per gauge on every removal after a failure.
 void sound_free_buffer(IDirectSoundBuffer** buffer) {
-    if (sound_enabled == 0 || *buffer == nullptr) return;
+    if (*buffer == nullptr) return;
     (*buffer)->Release();
     *buffer = nullptr;
 }
 
 void sound_close(IDirectSound** device) {
-    if (sound_enabled == 0 || *device == nullptr) return;
+    if (*device == nullptr) return;
     (*device)->Release();
     *device = nullptr;
 }
 
 // One device and one buffer serve every instance of a gauge: the first install
 // opens and loads them, further instances share them, and the last removal
-// releases them. A gauge re-created after sound went off keeps the device its
-// earlier install left in the slot rather than open another one over it.
+// releases them. A slot that still holds a device is not opened over.
 void click_sound_install(CLICK_SOUND* sound, uint16_t wave_id, uintptr_t module) {
     if (sound->installs++ > 0) return;
     sound->module = reinterpret_cast<HMODULE>(module);

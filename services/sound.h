@@ -35,6 +35,6 @@ uint32_t sound_load_wave(IDirectSound** device, IDirectSoundBuffer** buffer, uin
 // the slot is empty, or on failure.
 int32_t sound_play(IDirectSoundBuffer** buffer, uint32_t flags);
 
-// Release the object and empty the slot (only while sound is on).
+// Release the object and empty the slot, whether sound is on or off.
 void sound_free_buffer(IDirectSoundBuffer** buffer);
 void sound_close(IDirectSound** device);

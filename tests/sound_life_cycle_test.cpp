@@ -127,35 +127,43 @@ TEST_F(LifeCycleTest, AfterSoundWentOffInstallsOpenADeviceAndDoNothingElse) {
     EXPECT_NE(sound_.device, nullptr);
     EXPECT_EQ(sound_.buffer, nullptr);
 
-    size_t calls = stand_in_sound_call_count();
     EXPECT_EQ(click_sound_play(&sound_), 0);
     click_sound_remove(&sound_);
     click_sound_remove(&broken);
-    EXPECT_EQ(stand_in_sound_call_count(), calls) << "nothing is played or released";
-    EXPECT_NE(sound_.device, nullptr) << "the slot keeps its device";
+    EXPECT_TRUE(sound_calls(STAND_IN_BUFFER_PLAY).empty()) << "nothing is played";
+    EXPECT_EQ(sound_calls(STAND_IN_SOUND_RELEASE).size(), 2u) << "both devices are released";
+    EXPECT_EQ(sound_.device, nullptr);
+    EXPECT_EQ(broken.device, nullptr);
+    EXPECT_EQ(added().devices, 0u);
     EXPECT_EQ(sound_enabled, 0);
 }
 
-TEST_F(LifeCycleTest, AGaugeRecreatedAfterSoundWentOffReusesTheDeviceItLeftBehind) {
+// Sound going off during a session does not make the gauges' devices outlive
+// them: each removal releases what its install opened, however often the panel
+// is opened again.
+TEST_F(LifeCycleTest, AGaugeRecreatedAfterSoundWentOffLeavesNothingBehind) {
     click_sound_install(&sound_, 30, module_value());
     stand_in_fail(STAND_IN_BUFFER_PLAY, 0, 1, DSERR_BUFFERLOST);
     EXPECT_EQ(click_sound_play(&sound_), 0);
     ASSERT_EQ(sound_enabled, 0);
     click_sound_remove(&sound_);
-    IDirectSound* left = sound_.device;
-    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(sound_.device, nullptr);
+    EXPECT_EQ(added().devices, 0u);
+    EXPECT_EQ(added().buffers, 0u);
     stand_in_reset();
 
-    // The panel is opened again: the gauge's slot still holds its device, so no
-    // second device is opened over it and lost.
     for (int reopen = 0; reopen < 3; ++reopen) {
         click_sound_install(&sound_, 30, module_value());
+        EXPECT_NE(sound_.device, nullptr);
+        EXPECT_EQ(sound_.buffer, nullptr);
         click_sound_remove(&sound_);
     }
-    EXPECT_EQ(sound_.device, left);
-    EXPECT_TRUE(sound_calls(STAND_IN_SOUND_CREATE).empty());
-    EXPECT_EQ(added().devices, 1u) << "the one device left in the slot, and no other";
+    EXPECT_EQ(sound_calls(STAND_IN_SOUND_CREATE).size(), 3u);
+    EXPECT_EQ(sound_calls(STAND_IN_SOUND_RELEASE).size(), 3u);
+    EXPECT_TRUE(sound_calls(STAND_IN_SOUND_CREATE_BUFFER).empty());
+    EXPECT_EQ(added().devices, 0u);
     EXPECT_EQ(added().buffers, 0u);
+    EXPECT_EQ(dead_calls(), 0u);
 }
 
 }  // namespace

@@ -283,13 +283,17 @@ TEST_P(CallFailureTest, TurnsSoundOffForGoodAndLeaksNothing) {
     EXPECT_EQ(a.memory_files, 0u) << c.what;
     EXPECT_EQ(a.memory_blocks, 0u) << c.what;
 
-    // Off for good: the click plays nothing, the removal releases nothing.
-    size_t calls_before = stand_in_sound_call_count();
+    // Off for good: the click plays nothing; the removal releases the device
+    // still in the slot, and nothing is left alive.
+    stand_in_reset();
     EXPECT_EQ(click_sound_play(&sound), 0);
-    IDirectSound* device = sound.device;
     click_sound_remove(&sound);
-    EXPECT_EQ(stand_in_sound_call_count(), calls_before) << c.what;
-    EXPECT_EQ(sound.device, device) << "the slot keeps its value while sound is off";
+    EXPECT_TRUE(sound_calls(STAND_IN_BUFFER_PLAY).empty()) << c.what;
+    EXPECT_EQ(sound_calls(STAND_IN_SOUND_RELEASE).size(), c.device_kept ? 1u : 0u) << c.what;
+    EXPECT_EQ(stand_in_sound_call_count(), c.device_kept ? 1u : 0u) << c.what;
+    EXPECT_EQ(sound.device, nullptr) << c.what;
+    EXPECT_EQ(added().devices, 0u) << c.what;
+    EXPECT_EQ(added().buffers, 0u) << c.what;
     EXPECT_EQ(sound_enabled, 0);
     EXPECT_EQ(dead_calls(), 0u);
 }
@@ -346,19 +350,15 @@ TEST_F(LoadedSoundTest, ANonZeroSuccessCodeCountsAsFailure) {
     EXPECT_EQ(sound_enabled, 0);
 }
 
-TEST_F(LoadedSoundTest, FreeAndCloseReleaseWhileSoundIsOnAndNothingOnceItIsOff) {
+// Once sound is off nothing plays and nothing loads, but the objects made before
+// are still released: a removal after a failure leaks nothing.
+TEST_F(LoadedSoundTest, FreeAndCloseReleaseWhetherSoundIsOnOrOff) {
     IDirectSoundBuffer* buffer = buffer_;
-    IDirectSound* device = device_;
     sound_enabled = 0;
-    sound_free_buffer(&buffer_);
-    sound_close(&device_);
-    EXPECT_EQ(buffer_, buffer);
-    EXPECT_EQ(device_, device);
-    EXPECT_EQ(stand_in_sound_call_count(), 0u);
     EXPECT_EQ(sound_load_wave(&device_, &buffer_, 30, module()), 0u);
     EXPECT_EQ(buffer_, buffer) << "a load while sound is off leaves the buffer slot alone";
+    EXPECT_EQ(stand_in_sound_call_count(), 0u);
 
-    sound_enabled = 1;
     sound_free_buffer(&buffer_);
     sound_close(&device_);
     EXPECT_EQ(buffer_, nullptr);
@@ -368,6 +368,13 @@ TEST_F(LoadedSoundTest, FreeAndCloseReleaseWhileSoundIsOnAndNothingOnceItIsOff) 
     EXPECT_EQ(added().devices, 0u);
     EXPECT_EQ(added().buffers, 0u);
     EXPECT_EQ(dead_calls(), 0u);
+    EXPECT_EQ(sound_enabled, 0) << "sound stays off";
+
+    // Empty slots: nothing to release.
+    sound_free_buffer(&buffer_);
+    sound_close(&device_);
+    EXPECT_EQ(sound_calls(STAND_IN_BUFFER_RELEASE).size(), 1u);
+    EXPECT_EQ(sound_calls(STAND_IN_SOUND_RELEASE).size(), 1u);
 }
 
 TEST_F(SoundFixture, AnEmptySlotIsNeverPlayed) {
