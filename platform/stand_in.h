@@ -103,6 +103,10 @@ struct STAND_IN_COUNTS {
     uint32_t memory_files;    // open mmio handles
     uint32_t memory_blocks;   // GlobalAlloc blocks not freed
     uint32_t bad_frees;       // GlobalFree of a block that is not alive
+    // Of the devices and buffers alive, those none of whose Release calls was
+    // made to fail: with no module holding them, leaked.
+    uint32_t devices_not_withheld;
+    uint32_t buffers_not_withheld;
 };
 PLATFORM_API STAND_IN_COUNTS stand_in_counts(void);
 

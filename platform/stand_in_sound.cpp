@@ -45,6 +45,7 @@ bool valid_pcm(const WAVEFORMATEX& f) {
 struct Device final : IDirectSound {
     uint32_t serial = next_serial++;
     ULONG references = 1;
+    uint32_t withheld = 0;  // Release calls made to fail
     HWND window = nullptr;
     DWORD level = 0;
 
@@ -58,7 +59,9 @@ struct Device final : IDirectSound {
     ULONG WINAPI Release() override {
         STAND_IN_SOUND_CALL& e = log_call(STAND_IN_SOUND_RELEASE, serial, serial, dead());
         HRESULT result = 0;
-        if (stand_in::failing(STAND_IN_SOUND_RELEASE, &result) || dead()) {
+        const bool failed = stand_in::failing(STAND_IN_SOUND_RELEASE, &result);
+        if (failed) ++withheld;
+        if (failed || dead()) {
             e.args[0] = references;
             return references;
         }
@@ -97,6 +100,7 @@ struct Buffer final : IDirectSoundBuffer {
     uint32_t serial = next_serial++;
     Device* owner = nullptr;
     ULONG references = 1;
+    uint32_t withheld = 0;  // Release calls made to fail
     DSBUFFERDESC description{};
     WAVEFORMATEX format{};
     std::vector<uint8_t> bytes;
@@ -122,7 +126,9 @@ struct Buffer final : IDirectSoundBuffer {
     ULONG WINAPI Release() override {
         STAND_IN_SOUND_CALL& e = log(STAND_IN_BUFFER_RELEASE);
         HRESULT result = 0;
-        if (stand_in::failing(STAND_IN_BUFFER_RELEASE, &result) || references == 0) {
+        const bool failed = stand_in::failing(STAND_IN_BUFFER_RELEASE, &result);
+        if (failed) ++withheld;
+        if (failed || references == 0) {
             e.args[0] = references;
             return references;
         }
@@ -308,12 +314,16 @@ bool stand_in_buffer_info(uint32_t serial, STAND_IN_BUFFER_INFO* info) {
 
 STAND_IN_COUNTS stand_in_counts(void) {
     STAND_IN_COUNTS c{};
-    for (const auto& d : devices)
-        if (!d->dead()) ++c.devices;
+    for (const auto& d : devices) {
+        if (d->dead()) continue;
+        ++c.devices;
+        if (d->withheld == 0) ++c.devices_not_withheld;
+    }
     // Releasing a device to zero frees its buffers with it, as DirectSound does.
     for (const auto& b : buffers) {
         if (b->dead()) continue;
         ++c.buffers;
+        if (b->withheld == 0) ++c.buffers_not_withheld;
         if (b->locked) ++c.locked_buffers;
     }
     c.memory_files = stand_in::open_memory_files();

@@ -75,4 +75,33 @@ TEST(StandInSoundLifetime, ReleasedObjectsAnswerAsDeadAndLiveOnesOutlastAnyNumbe
     stand_in_clear_windows();
 }
 
+// What a leak check after removing every gauge sees: an object nobody released
+// is counted as leaked; one whose Release was made to fail stays alive, as it
+// would, but is told apart.
+TEST(StandInSoundLifetime, ObjectsKeptByAFailedReleaseAreToldApartFromLeakedOnes) {
+    stand_in_reset();
+    const STAND_IN_COUNTS before = stand_in_counts();
+    Sound leaked;          // never released
+    Sound held_back;       // both Release calls fail
+    stand_in_fail(STAND_IN_BUFFER_RELEASE, 0, 1, DSERR_OUTOFMEMORY);
+    stand_in_fail(STAND_IN_SOUND_RELEASE, 0, 1, DSERR_OUTOFMEMORY);
+    held_back.release();
+    Sound released;        // released as it should be
+    released.release();
+
+    STAND_IN_COUNTS c = stand_in_counts();
+    EXPECT_EQ(c.devices - before.devices, 2u);
+    EXPECT_EQ(c.buffers - before.buffers, 2u);
+    EXPECT_EQ(c.devices_not_withheld - before.devices_not_withheld, 1u);
+    EXPECT_EQ(c.buffers_not_withheld - before.buffers_not_withheld, 1u);
+
+    leaked.release();
+    held_back.release();  // a second try succeeds
+    c = stand_in_counts();
+    EXPECT_EQ(c.devices, before.devices);
+    EXPECT_EQ(c.buffers, before.buffers);
+    EXPECT_EQ(c.devices_not_withheld, before.devices_not_withheld);
+    stand_in_reset();
+}
+
 }  // namespace

@@ -13,8 +13,9 @@
 // those, a finding is: a non-finite value reaching the drawing (needle angle,
 // shift, rotation, fraction), a tooltip that is unbounded, a host problem
 // reported (a call the host does not provide, a broken element chain...), a
-// GlobalFree of a block not allocated, or a memory file left open after the
-// panel was removed.
+// GlobalFree of a block not allocated, or a memory file, a sound device or a
+// sound buffer left open after the panel was removed (objects whose Release was
+// made to fail stay alive, as they would, and are not counted).
 //
 //   panel-soak --seconds S [--seed N] [--modules DIR] [--every S]
 #include <sys/resource.h>
@@ -163,6 +164,9 @@ void Soak::tear_down() {
     STAND_IN_COUNTS c = stand_in_counts();
     if (c.memory_files != 0) finding("memory files left open after the panel was removed");
     if (c.bad_frees != 0) finding("GlobalFree of a block that was not allocated");
+    // Alive after every gauge was removed, and no failed Release to keep it.
+    if (c.devices_not_withheld != 0) finding("sound device left alive after the panel was removed");
+    if (c.buffers_not_withheld != 0) finding("sound buffer left alive after the panel was removed");
     stand_in_reset();
 }
 
