@@ -17,28 +17,19 @@
 #include "host/input_file.h"
 #include "host/resources.h"
 #include "host/variables.h"
+#include "tests/command_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;  // -1: killed by a signal or the time limit
-    std::string out;  // stdout and stderr together
-};
+using command_test::Outcome;  // status -1 also when the time limit ended it
 
 // Runs `command` (a shell line) with a time limit, so that a hang fails the
 // test instead of stopping the suite.
 Outcome run_shell(const std::string& command) {
-    std::string cmd = "timeout -s KILL 60 " + command + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) && WEXITSTATUS(st) != 137 ? WEXITSTATUS(st) : -1;
+    Outcome r = command_test::run_shell("timeout -s KILL 60 " + command);
+    if (r.status == 137) r.status = -1;
     return r;
 }
 

@@ -10,33 +10,22 @@
 #include <fstream>
 #include <string>
 
+#include "tests/command_test_support.h"
+
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;  // stdout and stderr together
-};
+using command_test::Outcome;
 
 Outcome panel_host(const std::string& args) {
-    std::string cmd = std::string(BIN_DIR) + "/panel-host " + args + " --modules " + MODULE_DIR + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return command_test::run_panel_host(args + " --modules " + MODULE_DIR);
 }
 
 std::string radio_panel() {
-    std::string path = ::testing::TempDir() + "radios.cfg";
-    std::ofstream(path) << "[Window00]\nsize_mm=700,420\n"
-                           "gauge00=Korvane!Radio_ADF_EZ6, 10, 10, 300\n"
-                           "gauge01=Korvane!Radio_NAV_E10K, 320, 10, 175\n"
-                           "gauge02=Korvane!ADF_Indicator, 10, 270, 130\n";
-    return path;
+    return command_test::write_temp_file("radios.cfg",
+                                         "[Window00]\nsize_mm=700,420\n"
+                                         "gauge00=Korvane!Radio_ADF_EZ6, 10, 10, 300\n"
+                                         "gauge01=Korvane!Radio_NAV_E10K, 320, 10, 175\n"
+                                         "gauge02=Korvane!ADF_Indicator, 10, 270, 130\n");
 }
 
 void expect_contains(const std::string& out, const std::string& part) {

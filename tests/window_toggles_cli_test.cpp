@@ -9,30 +9,18 @@
 #include <fstream>
 #include <string>
 
+#include "tests/command_test_support.h"
+
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;  // stdout and stderr together
-};
+using command_test::Outcome;
 
 Outcome run(const std::string& args) {
-    std::string cmd = std::string(BIN_DIR) + "/panel-host " + args + " --modules " + MODULE_DIR + " 2>&1";
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return command_test::run_panel_host(args + " --modules " + MODULE_DIR);
 }
 
 std::string write_panel(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
+    return command_test::write_temp_file(name, text);
 }
 
 const std::string kWindows =
