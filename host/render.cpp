@@ -484,19 +484,31 @@ void Renderer::draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c, cons
     }
 }
 
+// The draw flags element i shows now (before its first update, its record's),
+// or nothing while it is hidden.
+std::optional<uint32_t> Renderer::shown_flags(const GaugeInstance& gauge, size_t i) {
+    if (gauge.updates > 0)
+        return gauge.elements[i].hidden ? std::nullopt : std::optional<uint32_t>(gauge.elements[i].flags);
+    const uint32_t flags = gauge.chain[i]->image_flags;
+    return (flags & IMAGE_HIDDEN) != 0 ? std::nullopt : std::optional<uint32_t>(flags);
+}
+
+// Bitmap `id` of the module as an element with `flags` shows it: black keyed
+// out or not, in the day's or the night's light.
+cairo_surface_t* Renderer::element_image(const ResourceSet& res, int32_t id, uint32_t flags) {
+    return bitmaps_.image(res, id, (flags & IMAGE_USE_TRANSPARENCY) != 0, tone_for(flags, night_));
+}
+
 void Renderer::draw_element(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check) {
     const ELEMENT_HEADER& e = *gauge.chain[i];
     const ElementState& st = gauge.elements[i];
-    // Before its first update an element shows its record's flags.
-    const uint32_t flags = gauge.updates > 0 ? st.flags : e.image_flags;
-    const bool hidden = gauge.updates > 0 ? st.hidden : (e.image_flags & IMAGE_HIDDEN) != 0;
-    if (hidden || !check.drawable) return;
+    const std::optional<uint32_t> shown = shown_flags(gauge, i);
+    if (!shown || !check.drawable) return;
 
+    const uint32_t flags = *shown;
     const ResourceSet& res = resources_of(*gauge.module);
-    const bool keyed = (flags & IMAGE_USE_TRANSPARENCY) != 0;
-    const Tone tone = tone_for(flags, night_);
     const cairo_filter_t filter = filter_for(flags);
-    auto image = [&](int32_t id) { return bitmaps_.image(res, id, keyed, tone); };
+    auto image = [&](int32_t id) { return element_image(res, id, flags); };
     CairoSaved saved(cr);
 
     switch (e.element_type) {
@@ -628,14 +640,12 @@ void Renderer::draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, 
                                    double sx, double sy) {
     const ELEMENT_HEADER& e = *gauge.chain[i];
     const ElementState& st = gauge.elements[i];
-    const uint32_t flags = gauge.updates > 0 ? st.flags : e.image_flags;
-    const bool hidden = gauge.updates > 0 ? st.hidden : (e.image_flags & IMAGE_HIDDEN) != 0;
-    if (hidden || !check.drawable) return;
+    const std::optional<uint32_t> shown = shown_flags(gauge, i);
+    if (!shown || !check.drawable) return;
 
+    const uint32_t flags = *shown;
     const ResourceSet& res = resources_of(*gauge.module);
-    const bool keyed = (flags & IMAGE_USE_TRANSPARENCY) != 0;
-    const Tone tone = tone_for(flags, night_);
-    auto image = [&](int32_t id) { return bitmaps_.image(res, id, keyed, tone); };
+    auto image = [&](int32_t id) { return element_image(res, id, flags); };
     auto placed = [&](cairo_surface_t* s, double x, double y) {
         ScaledCopy c = scaled_copy(s, sx, sy, x, y);
         paint_surface(cr, c.surface, c.x, c.y, CAIRO_FILTER_NEAREST);

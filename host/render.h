@@ -148,6 +148,8 @@ private:
     void check_elements(GaugeInstance& gauge, GaugeCache& c);
     void update_picture(GaugeInstance& gauge, GaugeCache& c, Picture& p);
     void draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c, const Picture& p);
+    static std::optional<uint32_t> shown_flags(const GaugeInstance& gauge, size_t i);
+    cairo_surface_t* element_image(const ResourceSet& res, int32_t id, uint32_t flags);
     void draw_element(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check);
     void draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check,
                              double sx, double sy);
