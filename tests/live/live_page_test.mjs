@@ -101,10 +101,16 @@ try {
   check(sounds >= 1, `the switch's click sound reached the page (${sounds})`);
 
   // Night lighting and back: the picture follows.
+  // The button shows the host's answer: frames counted from then on are drawn
+  // after the change (a frame asked for before it may still arrive first).
+  const nightPressed = on => page.waitForFunction(
+      v => document.getElementById("night").getAttribute("aria-pressed") === v, String(on), { timeout: 60000 });
   await page.click("#night");
+  await nightPressed(true);
   await waitFrames(2);
   check((await samePicture(britishPng)) !== "same", "night lighting changes the picture");
   await page.click("#night");
+  await nightPressed(false);
   await waitFrames(2);
   check((await samePicture(britishPng)) === "same", "day again");
 
