@@ -15,7 +15,7 @@ JOBS       ?= $(shell nproc)
 # generator of the optimised build (no sanitizers: `make dist` needs nothing more).
 ART_DIR    := $(abspath $(BUILD_REL))/modules
 
-.PHONY: all setup native art win32 win64 dist test panel gallery bench fuzz soak i386 clean live release-host bench-live
+.PHONY: all setup native art win32 win32-driver win64 dist test panel gallery bench fuzz soak i386 clean live release-host bench-live
 
 all: dist
 
@@ -35,6 +35,11 @@ win32: art
 	      -DCMAKE_BUILD_TYPE=Release -DART_DIR=$(ART_DIR)
 	cmake --build $(BUILD_I686) -j $(JOBS)
 
+# The Windows test driver and the host library for i686, run under 32-bit wine
+# against the shipped dist/ files; outside the deliverables' own targets.
+win32-driver: win32
+	cmake --build $(BUILD_I686) -j $(JOBS) --target korvane-win-driver
+
 win64: art
 	cmake -S . -B $(BUILD_W64) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
 	      -DCMAKE_BUILD_TYPE=Release -DART_DIR=$(ART_DIR)
@@ -53,7 +58,7 @@ dist: win32
 
 # ctest over the native build (which also drives the Windows and i386 builds),
 # then every fuzz target for a few seconds.
-test: native dist win64 i386
+test: native dist win64 win32-driver i386
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 

@@ -24,12 +24,18 @@ add_library(dsound_ordinal STATIC IMPORTED GLOBAL)
 set_target_properties(dsound_ordinal PROPERTIES IMPORTED_LOCATION ${KORVANE_DSOUND_LIB})
 add_dependencies(dsound_ordinal dsound_ordinal_import)
 
-# The host and the Windows test driver, run under wine64 by the Windows tests
-# (x86_64 only: 32-bit programs cannot run on the test machines). Statically
-# linked, so that no compiler runtime DLL has to be found beside them.
+# The host and the Windows test driver, run under wine by the Windows tests:
+# on x86_64 under wine64 with the x86_64 modules; on i686 (target win32-driver,
+# outside the deliverables' build) under 32-bit wine with the shipped dist/ files.
+# Statically linked, so that no compiler runtime DLL has to be found beside them.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-    set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     add_subdirectory(host)
     target_link_options(panel-host PRIVATE -static -static-libgcc -static-libstdc++)
     add_subdirectory(tests/win)
+else()
+    set(KORVANE_HOST_CORE_ONLY ON)  # the host library only
+    add_compile_options(-Wno-restrict)  # GCC 12 misreads std::string at 32 bits
+    add_subdirectory(host EXCLUDE_FROM_ALL)
+    add_subdirectory(tests/win EXCLUDE_FROM_ALL)
 endif()

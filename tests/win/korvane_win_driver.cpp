@@ -1,9 +1,11 @@
 // Windows test driver: the host library loads Korvane.gau with LoadLibrary and
 // drives it as the simulator does, while the driver watches the module's own
 // calls into the system (FindWindowA, FindResourceA, DirectSoundCreate) through
-// the module's import table. Run under wine64 by run_windows_tests.sh.
+// the module's import table. Built for x86_64 (run under wine64 with the x86_64
+// modules) and for i686 (run under 32-bit wine with the shipped files) by
+// run_windows_tests.sh.
 //
-//   korvane-win-driver lifecycle   MODULE_DIR
+//   korvane-win-driver lifecycle   MODULE_DIR [MODULE]   (Korvane or Sollwick)
 //   korvane-win-driver click       MODULE_DIR CLICKS
 //   korvane-win-driver find-window MODULE_DIR CREATE_CLASS EXPECTED_CLASS
 //   korvane-win-driver no-device   MODULE_DIR
@@ -94,6 +96,60 @@ void* patch_import(HMODULE module, const char* dll, const char* name, WORD ordin
     return nullptr;
 }
 
+// The image the real loader made of a module: what it exports and what it
+// imports, read from the mapped file after every import was bound.
+void check_loaded_image(HMODULE module, const std::string& file) {
+    auto* base = reinterpret_cast<BYTE*>(module);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& exp = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    std::vector<std::string> exported;
+    DWORD functions = 0;
+    if (exp.VirtualAddress != 0) {
+        auto* e = reinterpret_cast<IMAGE_EXPORT_DIRECTORY*>(base + exp.VirtualAddress);
+        functions = e->NumberOfFunctions;
+        auto* names = reinterpret_cast<DWORD*>(base + e->AddressOfNames);
+        for (DWORD i = 0; i < e->NumberOfNames; ++i) exported.push_back(reinterpret_cast<char*>(base + names[i]));
+    }
+    std::string list;
+    for (const std::string& n : exported) list += (list.empty() ? "" : " ") + n;
+    check(exported == std::vector<std::string>{"ImportTable", "Linkage"} && functions == 2,
+          file + " exports exactly ImportTable and Linkage (exports: " + list + ", " +
+              std::to_string(functions) + " functions)");
+    check(GetProcAddress(module, "Linkage") != nullptr && GetProcAddress(module, "ImportTable") != nullptr,
+          "GetProcAddress finds Linkage and ImportTable");
+
+    // The system's own DLLs only; from DSOUND.dll nothing but DirectSoundCreate by ordinal 1.
+    static const char* const allowed[] = {"KERNEL32.dll", "USER32.dll", "WINMM.dll", "msvcrt.dll", "DSOUND.dll"};
+    const IMAGE_DATA_DIRECTORY& imp = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    bool ok = imp.VirtualAddress != 0;
+    std::string dlls;
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imp.VirtualAddress);
+         ok && d->Name != 0; ++d) {
+        const char* dll = reinterpret_cast<const char*>(base + d->Name);
+        dlls += (dlls.empty() ? "" : " ") + std::string(dll);
+        bool known = false;
+        for (const char* a : allowed) known = known || _stricmp(dll, a) == 0;
+        if (!known) {
+            check(false, file + " imports from " + dll + ", which is not one of the system's DLLs it may use");
+            ok = false;
+        }
+        auto* lookup = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+        auto* bound = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; lookup->u1.AddressOfData != 0; ++lookup, ++bound) {
+            if (bound->u1.Function == 0 || bound->u1.Function == lookup->u1.AddressOfData) {
+                check(false, std::string("an import from ") + dll + " is not bound");
+                ok = false;
+            }
+            if (_stricmp(dll, "DSOUND.dll") == 0 &&
+                !(IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal) && IMAGE_ORDINAL(lookup->u1.Ordinal) == 1)) {
+                check(false, "DSOUND.dll is imported other than by ordinal 1");
+                ok = false;
+            }
+        }
+    }
+    check(ok, file + " imports only from the system's DLLs, every import bound (" + dlls + ")");
+}
+
 void watch_module() {
     HMODULE module = GetModuleHandleA("Korvane.gau");
     check(module != nullptr, "Korvane.gau is loaded as a Windows library");
@@ -133,10 +189,33 @@ void check_no_problems(host::Host& h) {
     for (const std::string& p : h.problems()) check(false, "host problem: " + p);
 }
 
-void unload(std::unique_ptr<host::Host>& h) {
+void unload(std::unique_ptr<host::Host>& h, const std::string& module = "Korvane") {
     h->remove_all();
     h.reset();
-    check(GetModuleHandleA("Korvane.gau") == nullptr, "the module is unloaded");
+    check(GetModuleHandleA((module + ".gau").c_str()) == nullptr, module + ".gau is unloaded");
+}
+
+// Every child area of every gauge clicked at its centre, with the button it
+// answers to; each click must reach a mouse function.
+void click_every_area(host::Host& h) {
+    for (const auto& g : h.instances()) {
+        int areas = 0, hits = 0;
+        for (const host::MouseArea& a : g->mouse.areas) {
+            if (a.rect == nullptr || a.rect->rect_type != MOUSE_RECT_CHILD) continue;
+            uint32_t flags = 0;
+            if (a.rect->mouse_flags & MOUSE_LEFTSINGLE)
+                flags = MOUSE_LEFTSINGLE;
+            else if (a.rect->mouse_flags & MOUSE_RIGHTSINGLE)
+                flags = MOUSE_RIGHTSINGLE;
+            if (flags == 0) continue;
+            ++areas;
+            if (h.click(*g, a.box.x + a.box.w / 2, a.box.y + a.box.h / 2, flags).hit) ++hits;
+            h.frame();
+        }
+        if (areas > 0)
+            check(hits == areas, g->name() + ": " + std::to_string(hits) + " of " + std::to_string(areas) +
+                                     " clickable areas answer a click");
+    }
 }
 
 // The WAVE resource a sound-using gauge loads at install; 0 for every other gauge.
@@ -155,19 +234,27 @@ uintptr_t click_wave_of(const std::string& gauge) {
 }
 
 // Every gauge the module offers, installed, run for some frames, clicked, removed.
-int lifecycle(const std::string& dir) {
+int lifecycle(const std::string& dir, const std::string& module_name) {
     auto h = std::make_unique<host::Host>();
     h->add_module_dir(dir);
     std::string error;
-    host::LoadedModule* module = h->load_module("Korvane", &error);
-    check(module != nullptr, "LoadLibrary finds Linkage and ImportTable by name" +
+    host::LoadedModule* module = h->load_module(module_name, &error);
+    check(module != nullptr, "LoadLibrary loads " + module_name + ".gau and finds Linkage and ImportTable" +
                                  (error.empty() ? "" : ": " + error));
     if (module == nullptr) return 1;
-    watch_module();
+    HMODULE image = GetModuleHandleA((module_name + ".gau").c_str());
+    check(image != nullptr, module_name + ".gau is loaded as a Windows library");
+    if (image == nullptr) return 1;
+    check_loaded_image(image, module_name + ".gau");
+    if (module_name == "Korvane") watch_module();
     std::vector<std::string> names;
     for (GAUGEHDR* g : module->gauges()) names.push_back(g->gauge_name);
     check(!names.empty(), std::to_string(names.size()) + " gauges in Linkage");
-    for (const std::string& name : names) add_gauge(*h, name);
+    for (const std::string& name : names) {
+        std::string add_error;
+        check(h->add_gauge(module_name, name, host::GaugeLine{}, 0, &add_error) != nullptr,
+              "add " + name + (add_error.empty() ? "" : ": " + add_error));
+    }
     h->install_all();
     for (int i = 0; i < 30; ++i) h->frame();
     check(h->instances().size() == names.size(), "every gauge installed and updated");
@@ -190,8 +277,10 @@ int lifecycle(const std::string& dir) {
               "DirectSoundCreate succeeds once per sound-using gauge");
         check(watch.wave_ids_asked == waves, "each sound-using gauge loads its WAVE");
     }
+    click_every_area(*h);
+    for (int i = 0; i < 5; ++i) h->frame();
     check_no_problems(*h);
-    unload(h);
+    unload(h, module_name);
     return failures == 0 ? 0 : 1;
 }
 
@@ -277,7 +366,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::string command = argc > 1 ? argv[1] : "";
     std::string dir = argc > 2 ? argv[2] : ".";
-    if (command == "lifecycle" && argc == 3) return lifecycle(dir);
+    if (command == "lifecycle" && (argc == 3 || argc == 4)) return lifecycle(dir, argc == 4 ? argv[3] : "Korvane");
     if (command == "click" && argc == 4) return click(dir, std::atoi(argv[3]));
     if (command == "find-window" && argc == 5) return find_window(dir, argv[3], argv[4]);
     if (command == "no-device" && argc == 3) return no_device(dir);

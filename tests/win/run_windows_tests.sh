@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Runs the x86_64 Windows build (host library + Korvane.gau + test driver) under
-# wine64, one scenario per call:
+# Runs a Windows build (host library + modules + test driver) under wine, one
+# scenario per call:
 #
-#   run_windows_tests.sh prefix      WIN64_BUILD WORK_DIR   fresh wine prefix, no display driver
-#   run_windows_tests.sh lifecycle   WIN64_BUILD WORK_DIR   every gauge loaded, run, removed, unloaded
-#   run_windows_tests.sh click-sound WIN64_BUILD WORK_DIR   two clicks reach the audio output
-#   run_windows_tests.sh find-window WIN64_BUILD WORK_DIR   executable names select the window class
-#   run_windows_tests.sh no-device   WIN64_BUILD WORK_DIR   no sound device: sound off, gauges work
-#   run_windows_tests.sh cleanup     WIN64_BUILD WORK_DIR   stops the prefix's wineserver
+#   run_windows_tests.sh prefix      BUILD WORK_DIR   fresh wine prefix, no display driver
+#   run_windows_tests.sh lifecycle   BUILD WORK_DIR   every gauge of Korvane and of Sollwick
+#                                                     loaded, run, clicked, removed, unloaded;
+#                                                     the loaded images' exports and imports
+#   run_windows_tests.sh click-sound BUILD WORK_DIR   two clicks reach the audio output
+#   run_windows_tests.sh find-window BUILD WORK_DIR   executable names select the window class
+#   run_windows_tests.sh no-device   BUILD WORK_DIR   no sound device: sound off, gauges work
+#   run_windows_tests.sh cleanup     BUILD WORK_DIR   stops the prefix's wineserver
 #
-# A missing Windows build is a failure, not a skip.
+# Without MODULE_DIR: the x86_64 build (make win64) with its own modules under wine64.
+# With a fourth argument MODULE_DIR: the i686 driver of BUILD (make win32-driver)
+# under 32-bit wine, driving the modules in MODULE_DIR (the shipped dist/ files).
+#
+# A missing Windows build is a failure, not a skip. The one skip (exit 77): a
+# kernel that refuses to start 32-bit programs at all, which no package can mend.
 set -euo pipefail
 
 scenario=$1
@@ -18,9 +25,18 @@ work=$(realpath -m "$3")
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
-wine=/usr/lib/wine/wine64
 driver=$build/bin/korvane-win-driver.exe
-modules=$build/modules
+if [ $# -ge 4 ]; then
+    bits=32
+    wine=/usr/lib/wine/wine
+    modules=$(realpath -m "$4")
+    make_hint="run 'make dist win32-driver'"
+else
+    bits=64
+    wine=/usr/lib/wine/wine64
+    modules=$build/modules
+    make_hint="run 'make win64'"
+fi
 
 # The click: WAVE 30 holds 6014 bytes of 16-bit mono at 22050 samples/s.
 click_seconds=$(awk 'BEGIN { print 6014 / 2 / 22050 }')
@@ -30,16 +46,28 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 windows_path() { echo "Z:${1//\//\\}"; }
 
 need_build() {
-    [ -x "$wine" ] || fail "wine64 is not installed ($wine)"
-    [ -f "$driver" ] || fail "no Windows test driver at $driver: run 'make win64'"
-    [ -f "$modules/Korvane.gau" ] || fail "no x86_64 Korvane.gau in $modules: run 'make win64'"
+    [ -x "$wine" ] || fail "$bits-bit wine is not installed ($wine): run scripts/setup.sh"
+    if [ $bits = 32 ]; then
+        local out rc=0
+        out=$("$wine" --version 2>&1) || rc=$?
+        if [ $rc = 126 ] && [[ $out == *"Exec format error"* ]]; then
+            echo "SKIP: this kernel starts no 32-bit program: $out"
+            dmesg 2>/dev/null | grep -i -m2 -E 'ia-?32|32-bit emulation' || true
+            exit 77
+        fi
+        [ $rc = 0 ] || fail "32-bit wine does not start: $out"
+    fi
+    [ -f "$driver" ] || fail "no $bits-bit Windows test driver at $driver: $make_hint"
+    for m in Korvane Sollwick; do
+        [ -f "$modules/$m.gau" ] || fail "no $m.gau in $modules: $make_hint"
+    done
     [ -d "$WINEPREFIX" ] || fail "no wine prefix at $WINEPREFIX (the prefix step failed)"
 }
 
 # A private HOME per scenario; with an .asoundrc, everything played goes to
 # $1/out.raw as 16-bit stereo at 44100 frames/s (the plug converts wine's mix).
 private_home() {
-    local home=$work/$1
+    local home=$work/$1-$bits
     rm -rf "$home"
     mkdir -p "$home"
     if [ "${2:-}" = sound ]; then
@@ -69,6 +97,7 @@ run_driver() {  # HOME EXE ARGS...
 case $scenario in
 prefix)
     [ -x "$wine" ] || fail "wine64 is not installed ($wine)"
+    [ $bits = 64 ] || fail "the prefix is made by wine64: call without MODULE_DIR"
     rm -rf "$work"
     mkdir -p "$work"
     home=$(private_home prefix-home)
@@ -86,7 +115,10 @@ prefix)
 lifecycle)
     need_build
     home=$(private_home lifecycle sound)
-    run_driver "$home" "$driver" lifecycle "$(windows_path "$modules")"
+    for m in Korvane Sollwick; do
+        echo "== $m"
+        run_driver "$home" "$driver" lifecycle "$(windows_path "$modules")" $m
+    done
     ;;
 
 click-sound)
@@ -122,7 +154,7 @@ EOF
 find-window)
     need_build
     home=$(private_home find-window)
-    names=$work/find-window/names
+    names=$work/find-window-$bits-names
     mkdir -p "$names"
     # executable name : the class its file name selects
     cases="FS9:FS98MAIN FS2004:FS98MAIN cfs3:FS98MAIN CFS3:MSCFSMAIN CFS2:MSCFSMAIN fs92:MSCFSMAIN"
