@@ -123,8 +123,8 @@ void check_loaded_image(HMODULE module, const std::string& file) {
     const IMAGE_DATA_DIRECTORY& imp = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     bool ok = imp.VirtualAddress != 0;
     std::string dlls;
-    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imp.VirtualAddress);
-         ok && d->Name != 0; ++d) {
+    auto* first = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imp.VirtualAddress);
+    for (auto* d = first; imp.VirtualAddress != 0 && d->Name != 0; ++d) {
         const char* dll = reinterpret_cast<const char*>(base + d->Name);
         dlls += (dlls.empty() ? "" : " ") + std::string(dll);
         bool known = false;
