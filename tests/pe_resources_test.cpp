@@ -285,6 +285,8 @@ TEST_F(KorvaneDeliverable, CarriesTheThreeWaveSoundsWhole) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->type_id, 0u);  // a named type, not a number
         EXPECT_EQ(r->bytes.size(), sound.bytes.size());
+        // Every sample: a file whose clicks were silenced keeps its sizes.
+        EXPECT_TRUE(r->bytes == sound.bytes) << "the WAVE differs from the one the art generator wrote";
         std::string error;
         auto riff = art::riff_chunks(r->bytes, &error);
         ASSERT_TRUE(riff) << error;
