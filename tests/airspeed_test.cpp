@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "tests/units_switch_helper.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/host.h"
+#include "host/core/host.h"
 
 namespace radio_helper {
 

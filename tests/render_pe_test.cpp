@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/host.h"
-#include "host/render.h"
+#include "host/core/host.h"
+#include "host/render/render.h"
 
 namespace {
 
