@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/core/legacy_records.h"
 #include "tests/definitions/all_gauges.h"
 

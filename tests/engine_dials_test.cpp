@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/core/needle_table.h"
 #include "tests/units_switch_helper.h"
 

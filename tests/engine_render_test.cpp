@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/render/render.h"
 #include "tests/reference_image.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/core/needle_table.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/core/mouse.h"
 #include "module/gauge_builders.h"
 

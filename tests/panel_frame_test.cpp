@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/render/render.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/render/render.h"
 #include "tests/reference_image.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 
 namespace {
 

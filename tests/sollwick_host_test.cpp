@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/core/legacy_gauges.h"
 
 namespace {

@@ -14,7 +14,7 @@ namespace host {
 
 namespace {
 
-Host* g_current = nullptr;
+GaugeHost* g_current = nullptr;
 
 constexpr size_t kMaxElements = 1024;  // a chain longer than this is treated as broken
 constexpr uint32_t FAILURE_ACTION_FREEZE = 1;
@@ -24,20 +24,20 @@ constexpr uint32_t TOKEN_FUEL_CAPACITY_GAL = 290;
 
 // ---- the host function table ---------------------------------------------------------
 
-void FSAPI table_lookup_var(MODULE_VAR* var) { Host::current()->lookup(var); }
+void FSAPI table_lookup_var(MODULE_VAR* var) { GaugeHost::current()->lookup(var); }
 uint32_t FSAPI table_trigger_key_event(uint32_t id, uint32_t value) {
-    return Host::current()->key_event(id, value);
+    return GaugeHost::current()->key_event(id, value);
 }
-int32_t FSAPI table_panel_window_toggle(uint32_t id) { return Host::current()->toggle_window(id); }
+int32_t FSAPI table_panel_window_toggle(uint32_t id) { return GaugeHost::current()->toggle_window(id); }
 int32_t FSAPI table_execute_calculator_code(const char* code, double* number, int32_t* integer,
                                             const char** text) {
-    return Host::current()->calculator(code, number, integer, text);
+    return GaugeHost::current()->calculator(code, number, integer, text);
 }
 
 // Every other entry records the call as an error: no module of ours should make it.
 template <size_t Offset>
 void FSAPI table_unimplemented() {
-    Host::current()->unimplemented(Offset);
+    GaugeHost::current()->unimplemented(Offset);
 }
 
 template <size_t... I>
@@ -47,9 +47,9 @@ constexpr auto make_entries(std::index_sequence<I...>) {
 
 }  // namespace
 
-Host* Host::current() { return g_current; }
+GaugeHost* GaugeHost::current() { return g_current; }
 
-Host::Host() {
+GaugeHost::GaugeHost(const WorldMaker& make_world) : world_(make_world(vars_)) {
     g_current = this;
     // Every slot first records an unexpected call; the entries the modules use
     // are then set to their implementations.
@@ -63,14 +63,14 @@ Host::Host() {
     legacy_fill_table(table_);
 }
 
-Host::~Host() {
+GaugeHost::~GaugeHost() {
     remove_all();
     if (g_current == this) g_current = nullptr;
 }
 
-void Host::report(const std::string& problem) { problems_.push_back(problem); }
+void GaugeHost::report(const std::string& problem) { problems_.push_back(problem); }
 
-void Host::unimplemented(size_t offset) {
+void GaugeHost::unimplemented(size_t offset) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "call of host table entry +0x%zX, which the host does not provide",
                   offset);
@@ -86,7 +86,7 @@ bool is_plain_module_name(const std::string& name) {
     return true;
 }
 
-LoadedModule* Host::load_module(const std::string& name, std::string* error) {
+LoadedModule* GaugeHost::load_module(const std::string& name, std::string* error) {
     for (auto& m : modules_)
         if (m->name() == name) return m.get();
     // A name from a panel file is looked up in the module directories and
@@ -115,7 +115,7 @@ LoadedModule* Host::load_module(const std::string& name, std::string* error) {
     return load_module_at(path, name, error);
 }
 
-LoadedModule* Host::load_module_file(const std::string& name_or_path, std::string* error) {
+LoadedModule* GaugeHost::load_module_file(const std::string& name_or_path, std::string* error) {
     auto slash = name_or_path.find_last_of("/\\");
     bool is_path = slash != std::string::npos || name_or_path.find('.') != std::string::npos;
     if (!is_path) return load_module(name_or_path, error);
@@ -130,7 +130,7 @@ LoadedModule* Host::load_module_file(const std::string& name_or_path, std::strin
     return load_module_at(slash == std::string::npos ? "./" + name_or_path : name_or_path, name, error);
 }
 
-LoadedModule* Host::load_module_at(const std::string& path, const std::string& name,
+LoadedModule* GaugeHost::load_module_at(const std::string& path, const std::string& name,
                                    std::string* error) {
     auto m = LoadedModule::load(path, name, &table_, error);
     if (!m) return nullptr;
@@ -139,7 +139,7 @@ LoadedModule* Host::load_module_at(const std::string& path, const std::string& n
     return modules_.back().get();
 }
 
-LoadedModule* Host::attach_module(const std::string& name, LINKAGE_HEAD* linkage,
+LoadedModule* GaugeHost::attach_module(const std::string& name, LINKAGE_HEAD* linkage,
                                   IMPORT_TABLE* import_table, ResourceSet resources,
                                   std::string* error) {
     auto m = LoadedModule::attach(name, linkage, import_table, &table_, std::move(resources), error);
@@ -148,7 +148,7 @@ LoadedModule* Host::attach_module(const std::string& name, LINKAGE_HEAD* linkage
     return modules_.back().get();
 }
 
-GaugeInstance* Host::add_gauge(const std::string& module_name, const std::string& gauge_name,
+GaugeInstance* GaugeHost::add_gauge(const std::string& module_name, const std::string& gauge_name,
                                const GaugeLine& line, int window, std::string* error) {
     LoadedModule* m = load_module(module_name, error);
     if (m == nullptr) return nullptr;
@@ -171,7 +171,7 @@ GaugeInstance* Host::add_gauge(const std::string& module_name, const std::string
     return &gi;
 }
 
-void Host::load_panel(const PanelConfig& config) {
+void GaugeHost::load_panel(const PanelConfig& config) {
     panel_ = config;
     if (config.atc_id) set_atc_id(*config.atc_id);
     for (const PanelWindow& w : config.windows) {
@@ -184,19 +184,19 @@ void Host::load_panel(const PanelConfig& config) {
     }
 }
 
-GaugeInstance* Host::find_instance(const std::string& gauge_name, size_t nth) {
+GaugeInstance* GaugeHost::find_instance(const std::string& gauge_name, size_t nth) {
     for (auto& g : instances_)
         if (g->name() == gauge_name && nth-- == 0) return g.get();
     return nullptr;
 }
 
-size_t Host::instance_count(const std::string& gauge_name) const {
+size_t GaugeHost::instance_count(const std::string& gauge_name) const {
     size_t n = 0;
     for (const auto& g : instances_) n += g->name() == gauge_name ? 1 : 0;
     return n;
 }
 
-size_t Host::instance_index(const GaugeInstance& gauge) const {
+size_t GaugeHost::instance_index(const GaugeInstance& gauge) const {
     size_t n = 0;
     for (const auto& g : instances_) {
         if (g.get() == &gauge) return n;
@@ -205,8 +205,8 @@ size_t Host::instance_index(const GaugeInstance& gauge) const {
     return n;
 }
 
-bool Host::token_is_read(uint32_t token) const {
-    return read_tokens_.count(token) != 0 || model_tokens().count(token) != 0;
+bool GaugeHost::token_is_read(uint32_t token) const {
+    return read_tokens_.count(token) != 0 || world_->tokens().count(token) != 0;
 }
 
 const char* element_kind_name(uint32_t kind) {
@@ -223,7 +223,7 @@ std::string element_label(const GaugeInstance& gauge, size_t index) {
 
 // Walks the chain (each element, then the elements of its next list), checks
 // each element, and prepares the host's per-element state.
-void Host::validate(GaugeInstance& g) {
+void GaugeHost::validate(GaugeInstance& g) {
     const std::string name = g.header->gauge_name ? g.header->gauge_name : "(unnamed gauge)";
     uint32_t version = g.header->gauge_header_version;
     if (version != GAUGE_HEADER_VERSION_800 && version != GAUGE_HEADER_VERSION_700)
@@ -287,12 +287,12 @@ void Host::validate(GaugeInstance& g) {
 
 // ---- services and updates ----------------------------------------------------------------
 
-void Host::enter(GaugeInstance& g) {
+void GaugeHost::enter(GaugeInstance& g) {
     calling_ = &g;
     g.header->parameters = g.parameters.data();
 }
 
-void Host::call_service(GaugeInstance& g, uint32_t service, uintptr_t extra) {
+void GaugeHost::call_service(GaugeInstance& g, uint32_t service, uintptr_t extra) {
     if (g.header->gauge_callback == nullptr) return;
     enter(g);
     module_call({g.header->gauge_name, -1, "gauge_callback"}, g.header->gauge_callback, g.header,
@@ -300,7 +300,7 @@ void Host::call_service(GaugeInstance& g, uint32_t service, uintptr_t extra) {
     calling_ = nullptr;
 }
 
-void Host::install_all() {
+void GaugeHost::install_all() {
     for (auto& g : instances_) {
         if (g->installed) continue;
         bool joins_connected_panel = connected_;
@@ -324,27 +324,27 @@ void Host::install_all() {
     }
 }
 
-void Host::frame() {
-    model_.advance(frame_seconds);
+void GaugeHost::frame() {
+    world_->advance(frame_seconds);
     if (held_ && (held_->rect->mouse_flags & MOUSE_DOWN_REPEAT) != 0)
         click(*held_->gauge, held_->x, held_->y, held_->flags);
     for (auto& g : instances_)
         if (g->installed) update(*g);
 }
 
-void Host::refresh(MODULE_VAR& var) {
+void GaugeHost::refresh(MODULE_VAR& var) {
     if (var.id == 0) return;
     read_tokens_.insert(var.id);
     var.var_old = var.var_value;
     var.var_value = vars_.get(var.id);
 }
 
-double Host::source_value(const MODULE_VAR& var) const {
+double GaugeHost::source_value(const MODULE_VAR& var) const {
     if (var.id == 0) return 0.0;
     return token_is_integer(var.id) ? double(var.var_value.u) : var.var_value.n;
 }
 
-std::optional<uint32_t> Host::active_failure_action(const ELEMENT_HEADER& e) const {
+std::optional<uint32_t> GaugeHost::active_failure_action(const ELEMENT_HEADER& e) const {
     // Only active failures are kept: with none, no element's list needs reading.
     if (e.failure_systems == nullptr || failures_.empty()) return std::nullopt;
     for (size_t i = 0; i < 64 && e.failure_systems[i].key != 0; ++i)
@@ -352,14 +352,14 @@ std::optional<uint32_t> Host::active_failure_action(const ELEMENT_HEADER& e) con
     return std::nullopt;
 }
 
-void Host::set_failure(uint32_t key, bool active) {
+void GaugeHost::set_failure(uint32_t key, bool active) {
     if (active)
         failures_.insert(key);
     else
         failures_.erase(key);
 }
 
-void Host::update_element(GaugeInstance& g, size_t i) {
+void GaugeHost::update_element(GaugeInstance& g, size_t i) {
     ELEMENT_HEADER* e = g.chain[i];
     ElementState& st = g.elements[i];
     // A frozen element keeps what it showed (its text too): only then is it copied.
@@ -462,7 +462,7 @@ void Host::update_element(GaugeInstance& g, size_t i) {
     }
 }
 
-void Host::update(GaugeInstance& g) {
+void GaugeHost::update(GaugeInstance& g) {
     if (g.header->gauge_header_version == GAUGE_HEADER_VERSION_700) {
         enter(g);
         legacy_update(g);
@@ -478,13 +478,13 @@ void Host::update(GaugeInstance& g) {
     ++g.updates;
 }
 
-void Host::remove_all() {
+void GaugeHost::remove_all() {
     close_panel();
     // Unload in reverse order of loading.
     while (!modules_.empty()) modules_.pop_back();
 }
 
-void Host::close_panel() {
+void GaugeHost::close_panel() {
     held_.reset();
     for (auto& g : instances_) {
         if (!g->installed) continue;
@@ -504,7 +504,7 @@ void Host::close_panel() {
 
 // ---- clicks and tooltips -------------------------------------------------------------------
 
-void Host::call_mouse_function(GaugeInstance& g, const MouseArea& area, int x, int y,
+void GaugeHost::call_mouse_function(GaugeInstance& g, const MouseArea& area, int x, int y,
                                uint32_t mouse_flags) {
     MOUSERECT* rect = const_cast<MOUSERECT*>(area.rect);
     MOUSE_CLICK click{};
@@ -518,29 +518,29 @@ void Host::call_mouse_function(GaugeInstance& g, const MouseArea& area, int x, i
     calling_ = nullptr;
 }
 
-ClickResult Host::click(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
+ClickResult GaugeHost::click(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
     ClickResult result;
     const MouseArea* area = find_child_area(g.mouse, x, y, mouse_flags);
     if (area == nullptr) return result;
     result.hit = true;
     result.rect = area->rect;
-    model_.capture(&result.events);
+    world_->capture(&result.events);
     if (area->rect->action.fn != nullptr)
         call_mouse_function(g, *area, x, y, mouse_flags);
     else if (area->rect->event_id != 0)
         key_event(area->rect->event_id, 0);
-    model_.capture(nullptr);
+    world_->capture(nullptr);
     return result;
 }
 
-ClickResult Host::press(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
+ClickResult GaugeHost::press(GaugeInstance& g, int x, int y, uint32_t mouse_flags) {
     held_.reset();
     ClickResult result = click(g, x, y, mouse_flags);
     if (result.hit) held_ = HeldPress{&g, x, y, mouse_flags, result.rect};
     return result;
 }
 
-bool Host::drag_step(int x, int y) {
+bool GaugeHost::drag_step(int x, int y) {
     if (!held_ || held_->rect->action.fn == nullptr || (held_->rect->mouse_flags & MOUSE_LEFTDRAG) == 0)
         return false;
     for (const MouseArea& a : held_->gauge->mouse.areas)
@@ -551,25 +551,25 @@ bool Host::drag_step(int x, int y) {
     return false;
 }
 
-ClickResult Host::drag(GaugeInstance& g, int x, int y, const std::vector<PIXPOINT>& path) {
+ClickResult GaugeHost::drag(GaugeInstance& g, int x, int y, const std::vector<PIXPOINT>& path) {
     ClickResult result = press(g, x, y, MOUSE_LEFTSINGLE);
-    model_.capture(&result.events);
+    world_->capture(&result.events);
     for (const PIXPOINT& p : path) drag_step(p.x, p.y);
     release();
-    model_.capture(nullptr);
+    world_->capture(nullptr);
     return result;
 }
 
-ClickResult Host::hold(GaugeInstance& g, int x, int y, uint32_t mouse_flags, int frames) {
+ClickResult GaugeHost::hold(GaugeInstance& g, int x, int y, uint32_t mouse_flags, int frames) {
     ClickResult result = press(g, x, y, mouse_flags);
-    model_.capture(&result.events);
+    world_->capture(&result.events);
     for (int i = 0; i < frames; ++i) frame();
     release();
-    model_.capture(nullptr);
+    world_->capture(nullptr);
     return result;
 }
 
-std::optional<std::string> Host::tooltip(GaugeInstance& g, int x, int y) {
+std::optional<std::string> GaugeHost::tooltip(GaugeInstance& g, int x, int y) {
     auto source = find_tooltip(g.mouse, x, y);
     if (!source) return std::nullopt;
     if (source->tooltip != nullptr && source->tooltip->action.text != nullptr) {
@@ -584,7 +584,7 @@ std::optional<std::string> Host::tooltip(GaugeInstance& g, int x, int y) {
 
 // ---- host table entries ------------------------------------------------------------------
 
-void Host::lookup(MODULE_VAR* var) {
+void GaugeHost::lookup(MODULE_VAR* var) {
     if (var == nullptr) {
         report("lookup_var called with a null record");
         return;
@@ -593,18 +593,18 @@ void Host::lookup(MODULE_VAR* var) {
     var->var_value = vars_.get(var->id);
 }
 
-uint32_t Host::key_event(uint32_t id, uint32_t value) {
-    // Events the aircraft model does not perform are logged all the same.
-    model_.trigger(id, value);
+uint32_t GaugeHost::key_event(uint32_t id, uint32_t value) {
+    // Events the world does not perform are logged all the same.
+    world_->trigger(id, value);
     return 0;
 }
 
-int32_t Host::toggle_window(uint32_t id) {
+int32_t GaugeHost::toggle_window(uint32_t id) {
     window_toggles_.push_back(id);
-    return model_.cockpit().toggle_window(id) ? 1 : 0;
+    return world_->toggle_window(id) ? 1 : 0;
 }
 
-int32_t Host::calculator(const char* code, double* number, int32_t* integer, const char** text) {
+int32_t GaugeHost::calculator(const char* code, double* number, int32_t* integer, const char** text) {
     if (code != nullptr && std::strcmp(code, "(A:ATC ID,string)") == 0) {
         if (text != nullptr) *text = atc_id_.c_str();
         if (number != nullptr) *number = 0.0;

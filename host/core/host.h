@@ -1,9 +1,11 @@
-// The stand-in host: loads modules, keeps the simulation variables and the
-// aircraft model, creates gauge instances from panel configurations and drives
-// their services, callbacks, clicks and tooltips as the simulator does.
+// The host core: loads modules, keeps the simulation variables, creates gauge
+// instances from panel configurations and drives their services, callbacks,
+// clicks and tooltips as the simulator does. The key events the gauges send go
+// to a World (world.h); sim/stand_in_host.h puts the core in the stand-in world.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "host/sim/aircraft_model.h"
 #include "host/core/evaluate.h"
 #include "host/core/module.h"
 #include "host/core/mouse.h"
 #include "host/files/panel_config.h"
 #include "host/core/variables.h"
+#include "host/core/world.h"
 #include "module/gauge_model.h"
 
 namespace host {
@@ -51,14 +53,16 @@ struct ClickResult {
 };
 
 // The panel functions the host table routes to; one host is current at a time.
-class Host {
+// The world the gauges act on is made once, over the host's variables.
+class GaugeHost {
 public:
-    Host();
-    ~Host();
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
+    using WorldMaker = std::function<std::unique_ptr<World>(Variables&)>;
+    explicit GaugeHost(const WorldMaker& make_world);
+    ~GaugeHost();
+    GaugeHost(const GaugeHost&) = delete;
+    GaugeHost& operator=(const GaugeHost&) = delete;
 
-    static Host* current();
+    static GaugeHost* current();
 
     // Directories searched for modules named in panel configurations.
     void add_module_dir(const std::string& dir) { module_dirs_.push_back(dir); }
@@ -134,11 +138,11 @@ public:
 
     Variables& vars() { return vars_; }
     // Whether a gauge has read the token so far (element sources at their updates,
-    // lookup_var) or the aircraft model reads or writes it.
+    // lookup_var) or the world reads or writes it.
     bool token_is_read(uint32_t token) const;
     // The tokens the gauges have read so far.
     const std::set<uint32_t>& gauge_tokens() const { return read_tokens_; }
-    AircraftModel& model() { return model_; }
+    World& world() { return *world_; }
     const std::vector<std::string>& problems() const { return problems_; }
     void report(const std::string& problem);
 
@@ -150,7 +154,7 @@ public:
     const std::string& atc_id() const { return atc_id_; }
 
     // panel_window_toggle: the windows the modules have opened or closed.
-    std::map<int, bool>& window_visible() { return model_.cockpit().windows; }
+    std::map<int, bool>& window_visible() { return world_->windows(); }
     const std::vector<uint32_t>& window_toggles() const { return window_toggles_; }
 
     // Seconds of simulated time per frame (token 604).
@@ -182,7 +186,7 @@ private:
 
     PANELS table_{};
     Variables vars_;
-    AircraftModel model_{vars_};
+    std::unique_ptr<World> world_;  // made over vars_, so declared after it
     std::vector<std::string> module_dirs_;
     std::vector<std::unique_ptr<LoadedModule>> modules_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;

@@ -24,7 +24,7 @@ size_t g_bitmaps_in_use = 0;
 
 // The instance an element-list operation serves, and the list it was handed.
 struct Call {
-    Host* host = nullptr;
+    GaugeHost* host = nullptr;
     GaugeInstance* gauge = nullptr;
     LegacyGaugeState* state = nullptr;
     std::span<ELEMENT_HEADER* const> elements;  // the handed list, back to front
@@ -65,7 +65,7 @@ void walk(ELEMENT_HEADER* first, std::vector<ELEMENT_HEADER*>& order, bool* brok
 // Checks who calls and what it hands over; a call that cannot be served is
 // reported and answered with LEGACY_FAILED.
 bool begin(const char* operation, ELEMENT_HEADER* first, Call* call) {
-    call->host = Host::current();
+    call->host = GaugeHost::current();
     if (call->host == nullptr) return false;
     call->gauge = call->host->calling();
     if (call->gauge == nullptr) {

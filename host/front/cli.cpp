@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "host/front/cli_options.h"
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/files/input_file.h"
 #include "host/front/json.h"
 #include "host/front/json_views.h"

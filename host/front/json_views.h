@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/front/json.h"
 #include "host/sim/window_events.h"
 

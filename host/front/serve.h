@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 
 namespace host {
 

@@ -24,7 +24,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/render/render_bitmaps.h"
 #include "host/render/render_cairo.h"
 

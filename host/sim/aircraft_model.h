@@ -8,14 +8,10 @@
 #include <vector>
 
 #include "host/core/variables.h"
+#include "host/core/world.h"
 #include "host/sim/window_events.h"
 
 namespace host {
-
-struct KeyEvent {
-    uint32_t id = 0;
-    uint32_t value = 0;
-};
 
 // One row per key event the model performs.
 struct KeyEventRule {
@@ -31,14 +27,14 @@ const KeyEventRule* find_key_event_rule(uint32_t id);
 // simulation moves on. Found once by running them on a scratch set of variables.
 const std::set<uint32_t>& model_tokens();
 
-class AircraftModel {
+class AircraftModel : public World {
 public:
     explicit AircraftModel(Variables& vars) : vars_(vars) {}
 
     // Performs the event (when known) and logs it. Returns false for unknown events.
-    bool trigger(uint32_t id, uint32_t value);
+    bool trigger(uint32_t id, uint32_t value) override;
     // Moves the simulation on by one frame: the running time (token 604).
-    void advance(double seconds);
+    void advance(double seconds) override;
 
     // The events logged, oldest first. The log keeps at most kLogLimit events:
     // when it is full the older half is dropped (counted in dropped()), so that a
@@ -49,7 +45,7 @@ public:
     // While `into` is set, every event is also added to it, however many there
     // are (a click hands back all the events it caused); null stops the innermost
     // capture. Captures nest: a click inside a held press feeds both.
-    void capture(std::vector<KeyEvent>* into) {
+    void capture(std::vector<KeyEvent>* into) override {
         if (into != nullptr)
             captures_.push_back(into);
         else if (!captures_.empty())
@@ -57,6 +53,9 @@ public:
     }
     // Panel windows and views, as the window and view events leave them.
     Cockpit& cockpit() { return cockpit_; }
+    std::map<int, bool>& windows() override { return cockpit_.windows; }
+    bool toggle_window(uint32_t id) override { return cockpit_.toggle_window(id); }
+    const std::set<uint32_t>& tokens() const override { return model_tokens(); }
     void clear_log() { log_.clear(); }
 
 private:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/sim/stand_in_host.h"
 #include "host/files/pe_resources.h"
 #include "platform/stand_in.h"
 #include "tests/i386/checked_calls.h"
