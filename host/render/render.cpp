@@ -1,3 +1,6 @@
+// The compositor: the pictures the renderer keeps (each gauge's at its native
+// and at its panel size, the windows', the panel's), what changed since they
+// were drawn, and where each goes. Elements are drawn by render_elements.cpp.
 #include "host/render/render.h"
 
 #include <algorithm>
@@ -6,54 +9,17 @@
 #include <cstring>
 #include <utility>
 
-#include <fontconfig/fontconfig.h>
-
 #include "host/core/legacy_records.h"
+#include "host/render/render_internal.h"
 
 namespace host {
 
+using namespace render_detail;
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxIconImages = 64;       // icons declaring more are checked this far
 constexpr uint32_t kDefaultWindowRgb = 0x1C1C1C;
-// Largest side of a window, a panel or a gauge on its panel, in pixels: larger
-// sizes in a panel configuration are cut down to it (4096 x 4096 is 64 MiB).
-constexpr int kMaxPictureSide = 4096;
-
-// Windows text-drawing flags a string element carries.
-enum : uint32_t {
-    TEXT_CENTRE = 0x1,
-    TEXT_RIGHT = 0x2,
-    TEXT_VCENTRE = 0x4,
-    TEXT_BOTTOM = 0x8,
-    TEXT_NO_CLIP = 0x100,
-};
-
-// Font weights from 600 up are drawn bold.
-constexpr uint32_t kBoldWeight = 600;
-
-double radians(double deg) { return deg * kPi / 180.0; }
-
-cairo_filter_t filter_for(uint32_t flags) {
-    return (flags & IMAGE_BILINEAR_COLOR) != 0 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
-}
-
-void set_source_rgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                         (rgb & 0xFF) / 255.0);
-}
-
-// Paints `surface` with its top-left corner at the current origin plus (x, y).
-void paint_surface(cairo_t* cr, cairo_surface_t* surface, double x, double y, cairo_filter_t filter) {
-    cairo_set_source_surface(cr, surface, x, y);
-    cairo_pattern_set_filter(cairo_get_source(cr), filter);
-    cairo_paint(cr);
-}
-
-PixelSize surface_size(cairo_surface_t* s) {
-    return {cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
-}
 
 // Two states look the same when drawing them gives the same picture.
 bool looks_same(const ElementState& a, const ElementState& b) {
@@ -64,79 +30,12 @@ bool looks_same(const ElementState& a, const ElementState& b) {
            a.fraction_y == b.fraction_y && a.text == b.text;
 }
 
-int clamp_side(double v) {
-    if (!(v >= 1.0)) return 1;
-    return int(std::min(std::lround(v), long(kMaxPictureSide)));
-}
-
-// Cairo and fontconfig keep font caches for the life of the process; they are
-// released at exit so that leak checks see only real leaks.
-void release_font_caches() {
-    cairo_debug_reset_static_data();
-    FcFini();
-}
-
 std::string directory_of(const std::string& path) {
     auto slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// A sprite's texture scale (version-800 records carry one); 1 where it is
-// missing, not finite or not positive.
-std::pair<double, double> sprite_texture_scale(const GaugeInstance& gauge, const ELEMENT_HEADER& e) {
-    double sx = 1.0, sy = 1.0;
-    if (gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800) {
-        const SPRITE& s = reinterpret_cast<const SPRITE&>(e);
-        if (std::isfinite(s.texture_scale_x) && s.texture_scale_x > 0) sx = s.texture_scale_x;
-        if (std::isfinite(s.texture_scale_y) && s.texture_scale_y > 0) sy = s.texture_scale_y;
-    }
-    return {sx, sy};
-}
-
 }  // namespace
-
-// ---- text -----------------------------------------------------------------------------------
-
-std::string text_to_utf8(const std::string& text) {
-    // Code page 1252 at 0x80..0x9F; the rest of the upper half is Latin-1.
-    static const uint16_t cp1252[32] = {
-        0x20AC, 0x0020, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x0020, 0x017D, 0x0020,
-        0x0020, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x0020, 0x017E, 0x0178,
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        uint32_t cp = c < 0x20 || c == 0x7F ? 0x20 : c >= 0x80 && c < 0xA0 ? cp1252[c - 0x80] : c;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string font_family_for(const std::string& face) {
-    static const std::pair<const char*, const char*> substitutes[] = {
-        {"arial", "Liberation Sans"},
-        {"helvetica", "Liberation Sans"},
-        {"courier new", "Liberation Mono"},
-        {"courier", "Liberation Mono"},
-        {"times new roman", "Liberation Serif"},
-    };
-    std::string lower = face;
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const auto& [name, family] : substitutes)
-        if (lower == name) return family;
-    return face.empty() ? std::string("Liberation Sans") : face;
-}
 
 bool write_png(cairo_surface_t* picture, const std::string& path, std::string* error) {
     cairo_status_t st = cairo_surface_write_to_png(picture, path.c_str());
@@ -146,37 +45,6 @@ bool write_png(cairo_surface_t* picture, const std::string& path, std::string* e
 }
 
 // ---- per-gauge state ------------------------------------------------------------------------
-
-struct Renderer::ElementCheck {
-    bool drawable = true;  // its bitmaps are there, large enough for what it does
-    int images = 0;        // icons: the number of images the record declares
-};
-
-// One picture of a gauge: at its native size, or at its size on the panel drawn
-// directly at that scale. Kept until one of its elements shows something else.
-struct Renderer::Picture {
-    Surface surface;
-    PixelSize size;
-    double sx = 1.0, sy = 1.0;  // picture pixels per gauge pixel
-    bool valid = false;
-    bool night = false;
-    bool before_update = false;
-    std::vector<ElementState> shown;  // what the picture shows
-    Box damage;                       // drawn since the panel picture took it
-};
-
-struct Renderer::GaugeCache {
-    const GAUGEHDR* header = nullptr;
-    const LoadedModule* module = nullptr;
-    bool checked = false;
-    std::vector<int32_t> checked_ids;  // the elements' bitmap ids when they were checked
-    std::vector<ElementCheck> checks;
-    PixelSize native;
-    Picture own;    // native size
-    Picture sized;  // panel size, when that differs
-    cairo_surface_t* on_panel = nullptr;  // the picture the panel shows
-    Box damage;                           // its pixels changed since the panel picture took them
-};
 
 void Renderer::Box::add(double ax0, double ay0, double ax1, double ay1) {
     if (!(ax1 > ax0) || !(ay1 > ay0)) return;
@@ -482,313 +350,6 @@ void Renderer::draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c, cons
         else
             draw_element_scaled(cr, gauge, i, c.checks[i], p.sx, p.sy);
     }
-}
-
-// The draw flags element i shows now (before its first update, its record's),
-// or nothing while it is hidden.
-std::optional<uint32_t> Renderer::shown_flags(const GaugeInstance& gauge, size_t i) {
-    if (gauge.updates > 0)
-        return gauge.elements[i].hidden ? std::nullopt : std::optional<uint32_t>(gauge.elements[i].flags);
-    const uint32_t flags = gauge.chain[i]->image_flags;
-    return (flags & IMAGE_HIDDEN) != 0 ? std::nullopt : std::optional<uint32_t>(flags);
-}
-
-// Bitmap `id` of the module as an element with `flags` shows it: black keyed
-// out or not, in the day's or the night's light.
-cairo_surface_t* Renderer::element_image(const ResourceSet& res, int32_t id, uint32_t flags) {
-    return bitmaps_.image(res, id, (flags & IMAGE_USE_TRANSPARENCY) != 0, tone_for(flags, night_));
-}
-
-void Renderer::draw_element(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check) {
-    const ELEMENT_HEADER& e = *gauge.chain[i];
-    const ElementState& st = gauge.elements[i];
-    const std::optional<uint32_t> shown = shown_flags(gauge, i);
-    if (!shown || !check.drawable) return;
-
-    const uint32_t flags = *shown;
-    const ResourceSet& res = resources_of(*gauge.module);
-    const cairo_filter_t filter = filter_for(flags);
-    auto image = [&](int32_t id) { return element_image(res, id, flags); };
-    CairoSaved saved(cr);
-
-    switch (e.element_type) {
-    case ELEMENT_STATIC_IMAGE:
-        if (cairo_surface_t* s = image(e.image_id)) paint_surface(cr, s, e.position.x, e.position.y, filter);
-        break;
-    case ELEMENT_SLIDER:
-        if (cairo_surface_t* s = image(e.image_id))
-            paint_surface(cr, s, e.position.x + st.shift_x, e.position.y + st.shift_y, filter);
-        break;
-    case ELEMENT_ICON: {
-        if (st.icon_index < 0) break;
-        // Past the declared images the next ids are drawn when the module holds
-        // them, and nothing otherwise; image() is null for an id it lacks.
-        int64_t id = int64_t(e.image_id) + st.icon_index;
-        if (id > INT32_MAX) break;
-        if (cairo_surface_t* s = image(int32_t(id))) paint_surface(cr, s, e.position.x, e.position.y, filter);
-        break;
-    }
-    case ELEMENT_NEEDLE: {
-        cairo_surface_t* s = image(e.image_id);
-        if (s == nullptr) break;
-        cairo_translate(cr, e.position.x, e.position.y);
-        cairo_rotate(cr, radians(st.angle_deg));  // clockwise on the screen
-        paint_surface(cr, s, -e.ofs.x, -e.ofs.y, filter);
-        break;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        cairo_surface_t* strip = image(e.image_id);
-        cairo_surface_t* window = bitmaps_.mask(res, e.image_id + 1);
-        if (strip == nullptr || window == nullptr) break;
-        PixelSize ss = surface_size(strip), ws = surface_size(window);
-        // One end of the strip under the window at fraction 0, the other at 1.
-        double x = e.position.x - st.fraction_x * (ss.width - ws.width);
-        double y = e.position.y - st.fraction_y * (ss.height - ws.height);
-        cairo_set_source_surface(cr, strip, x, y);
-        cairo_pattern_set_filter(cairo_get_source(cr), filter);
-        cairo_mask_surface(cr, window, e.position.x, e.position.y);
-        break;
-    }
-    case ELEMENT_SPRITE: {
-        cairo_surface_t* sprite = image(e.image_id);
-        cairo_surface_t* window = bitmaps_.mask(res, e.image_id + 1);
-        if (sprite == nullptr || window == nullptr) break;
-        PixelSize ss = surface_size(sprite);
-        const auto [sx, sy] = sprite_texture_scale(gauge, e);
-        // The image's centre on the offset point, turned about it (anticlockwise
-        // for positive), shifted along the image's own axes.
-        cairo_matrix_t outer;
-        cairo_get_matrix(cr, &outer);
-        cairo_translate(cr, e.ofs.x, e.ofs.y);
-        cairo_rotate(cr, -radians(st.sprite_rotation_deg));
-        cairo_translate(cr, st.shift_x, st.shift_y);
-        cairo_scale(cr, sx, sy);
-        cairo_set_source_surface(cr, sprite, -ss.width / 2.0, -ss.height / 2.0);
-        cairo_pattern_set_filter(cairo_get_source(cr), filter);
-        cairo_set_matrix(cr, &outer);
-        cairo_mask_surface(cr, window, e.position.x, e.position.y);
-        break;
-    }
-    case ELEMENT_STRING:
-        if (gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800)
-            draw_string(cr, st, reinterpret_cast<const STRING&>(e));
-        break;
-    default:
-        break;
-    }
-}
-
-// `source` scaled by (sx, sy) with its top-left corner at (ox, oy) of the gauge:
-// made once, by halving while the scale is one half or less, then one bilinear
-// pass (the same filtering as scaling a whole gauge picture), with the fraction
-// of a pixel where it falls built in so that it is drawn at whole pixels.
-Renderer::ScaledCopy Renderer::scaled_copy(cairo_surface_t* source, double sx, double sy, double ox, double oy) {
-    const double px = ox * sx, py = oy * sy;
-    const double x0 = std::floor(px), y0 = std::floor(py);
-    ScaledKey key{source, sx, sy, px - x0, py - y0};
-    ScaledCopy out{nullptr, int(x0), int(y0)};
-    auto it = scaled_.find(key);
-    if (it != scaled_.end()) {
-        out.surface = it->second.get();
-        return out;
-    }
-    const bool alpha_only = cairo_image_surface_get_format(source) == CAIRO_FORMAT_A8;
-    const cairo_format_t format = alpha_only ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32;
-    PixelSize from = surface_size(source);
-    cairo_surface_t* picture = source;
-    double kx = sx, ky = sy;
-    Surface halved;
-    while (kx <= 0.5 && ky <= 0.5 && from.width > 1 && from.height > 1) {
-        PixelSize half{(from.width + 1) / 2, (from.height + 1) / 2};
-        Surface next = make_surface(format, half.width, half.height);
-        Context hc = make_context(next.get());
-        cairo_set_operator(hc.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_scale(hc.get(), 0.5, 0.5);
-        paint_surface(hc.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
-        kx *= double(from.width) / half.width;
-        ky *= double(from.height) / half.height;
-        halved = std::move(next);
-        picture = halved.get();
-        from = half;
-    }
-    PixelSize size = surface_size(source);
-    Surface copy = make_surface(format, clamp_side(std::ceil(key.fx + size.width * sx) + 1),
-                                clamp_side(std::ceil(key.fy + size.height * sy) + 1));
-    Context cr = make_context(copy.get());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_translate(cr.get(), key.fx, key.fy);
-    cairo_scale(cr.get(), kx, ky);
-    paint_surface(cr.get(), picture, 0, 0, CAIRO_FILTER_BILINEAR);
-    cairo_surface_flush(copy.get());
-    out.surface = copy.get();
-    scaled_.emplace(key, std::move(copy));
-    return out;
-}
-
-// What a turning needle or sprite is drawn from at (sx, sy): down to half its size
-// its own bitmap, in one bilinear pass that turns and scales it at once; smaller,
-// a copy scaled once, so that no bitmap pixel is skipped.
-cairo_surface_t* Renderer::turned_source(cairo_surface_t* native, double sx, double sy) {
-    if (sx > 0.5 && sy > 0.5) return native;
-    return scaled_copy(native, sx, sy, 0, 0).surface;
-}
-
-// An element drawn at (sx, sy) picture pixels per gauge pixel from copies of its
-// bitmaps scaled once: where the element sits still, at whole pixels; where it
-// turns or moves, with bilinear filtering.
-void Renderer::draw_element_scaled(cairo_t* cr, GaugeInstance& gauge, size_t i, const ElementCheck& check,
-                                   double sx, double sy) {
-    const ELEMENT_HEADER& e = *gauge.chain[i];
-    const ElementState& st = gauge.elements[i];
-    const std::optional<uint32_t> shown = shown_flags(gauge, i);
-    if (!shown || !check.drawable) return;
-
-    const uint32_t flags = *shown;
-    const ResourceSet& res = resources_of(*gauge.module);
-    auto image = [&](int32_t id) { return element_image(res, id, flags); };
-    auto placed = [&](cairo_surface_t* s, double x, double y) {
-        ScaledCopy c = scaled_copy(s, sx, sy, x, y);
-        paint_surface(cr, c.surface, c.x, c.y, CAIRO_FILTER_NEAREST);
-    };
-    CairoSaved saved(cr);
-
-    switch (e.element_type) {
-    case ELEMENT_STATIC_IMAGE:
-        if (cairo_surface_t* s = image(e.image_id)) placed(s, e.position.x, e.position.y);
-        break;
-    case ELEMENT_SLIDER:
-        if (cairo_surface_t* s = image(e.image_id)) {
-            ScaledCopy c = scaled_copy(s, sx, sy, 0, 0);
-            paint_surface(cr, c.surface, (e.position.x + st.shift_x) * sx, (e.position.y + st.shift_y) * sy,
-                          CAIRO_FILTER_BILINEAR);
-        }
-        break;
-    case ELEMENT_ICON: {
-        if (st.icon_index < 0) break;
-        int64_t id = int64_t(e.image_id) + st.icon_index;
-        if (id > INT32_MAX) break;
-        if (cairo_surface_t* s = image(int32_t(id))) placed(s, e.position.x, e.position.y);
-        break;
-    }
-    case ELEMENT_NEEDLE: {
-        cairo_surface_t* s = image(e.image_id);
-        if (s == nullptr) break;
-        cairo_surface_t* source = turned_source(s, sx, sy);
-        cairo_scale(cr, sx, sy);
-        cairo_translate(cr, e.position.x, e.position.y);
-        cairo_rotate(cr, radians(st.angle_deg));
-        cairo_translate(cr, -e.ofs.x, -e.ofs.y);
-        if (source != s) cairo_scale(cr, 1.0 / sx, 1.0 / sy);
-        paint_surface(cr, source, 0, 0, CAIRO_FILTER_BILINEAR);
-        break;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        cairo_surface_t* strip = image(e.image_id);
-        cairo_surface_t* window = bitmaps_.mask(res, e.image_id + 1);
-        if (strip == nullptr || window == nullptr) break;
-        PixelSize ss = surface_size(strip), ws = surface_size(window);
-        double x = e.position.x - st.fraction_x * (ss.width - ws.width);
-        double y = e.position.y - st.fraction_y * (ss.height - ws.height);
-        ScaledCopy c = scaled_copy(strip, sx, sy, 0, 0);
-        ScaledCopy m = scaled_copy(window, sx, sy, e.position.x, e.position.y);
-        cairo_set_source_surface(cr, c.surface, x * sx, y * sy);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-        cairo_mask_surface(cr, m.surface, m.x, m.y);
-        break;
-    }
-    case ELEMENT_SPRITE: {
-        cairo_surface_t* sprite = image(e.image_id);
-        cairo_surface_t* window = bitmaps_.mask(res, e.image_id + 1);
-        if (sprite == nullptr || window == nullptr) break;
-        PixelSize ss = surface_size(sprite);
-        const auto [tx, ty] = sprite_texture_scale(gauge, e);
-        cairo_surface_t* source = turned_source(sprite, sx, sy);
-        ScaledCopy m = scaled_copy(window, sx, sy, e.position.x, e.position.y);
-        cairo_matrix_t outer;
-        cairo_get_matrix(cr, &outer);
-        cairo_scale(cr, sx, sy);
-        cairo_translate(cr, e.ofs.x, e.ofs.y);
-        cairo_rotate(cr, -radians(st.sprite_rotation_deg));
-        cairo_translate(cr, st.shift_x, st.shift_y);
-        cairo_scale(cr, tx, ty);
-        cairo_translate(cr, -ss.width / 2.0, -ss.height / 2.0);
-        if (source != sprite) cairo_scale(cr, 1.0 / sx, 1.0 / sy);
-        cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-        cairo_set_matrix(cr, &outer);
-        cairo_mask_surface(cr, m.surface, m.x, m.y);
-        break;
-    }
-    case ELEMENT_STRING:
-        if (gauge.header->gauge_header_version == GAUGE_HEADER_VERSION_800) {
-            cairo_scale(cr, sx, sy);
-            draw_string(cr, st, reinterpret_cast<const STRING&>(e));
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void Renderer::draw_string(cairo_t* cr, const ElementState& st, const STRING& s) {
-    const ELEMENT_HEADER& e = s.header;
-    const uint32_t flags = st.flags;
-    const bool keyed = (flags & IMAGE_USE_TRANSPARENCY) != 0;
-    const Tone tone = tone_for(flags, night_);
-    const double x = e.position.x, y = e.position.y;
-    const double w = s.img_size.x, h = s.img_size.y;
-
-    if (!(keyed && s.bg_color == 0)) {
-        set_source_rgb(cr, apply_tone(rgb_from_colorref(s.bg_color), tone));
-        cairo_rectangle(cr, x, y, w, h);
-        cairo_fill(cr);
-    }
-    if (st.text.empty() || (keyed && s.fg_color == 0)) return;
-
-    std::string face(s.font_name, strnlen(s.font_name, sizeof s.font_name));
-    const std::string family = font_family_for(face);
-    cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           s.font_weight >= kBoldWeight ? CAIRO_FONT_WEIGHT_BOLD
-                                                        : CAIRO_FONT_WEIGHT_NORMAL);
-    FontOptions options(cairo_font_options_create());
-    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options.get());
-
-    // The box height is the font's cell height (ascent and descent), as a
-    // Windows font of that height.
-    constexpr double kProbe = 100.0;
-    cairo_set_font_size(cr, kProbe);
-    cairo_font_extents_t probe;
-    cairo_font_extents(cr, &probe);
-    double cell = probe.ascent + probe.descent;
-    if (!(cell > 0)) return;
-    double size = kProbe * h / cell;
-    cairo_set_font_size(cr, size);
-    double ascent = probe.ascent * size / kProbe, descent = probe.descent * size / kProbe;
-
-    const std::string text = text_to_utf8(st.text);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, text.c_str(), &ext);
-    double tx = x;
-    if ((s.draw_text_flags & TEXT_CENTRE) != 0)
-        tx = x + (w - ext.x_advance) / 2;
-    else if ((s.draw_text_flags & TEXT_RIGHT) != 0)
-        tx = x + w - ext.x_advance;
-    double baseline = y + ascent;
-    if ((s.draw_text_flags & TEXT_VCENTRE) != 0)
-        baseline = y + (h - (ascent + descent)) / 2 + ascent;
-    else if ((s.draw_text_flags & TEXT_BOTTOM) != 0)
-        baseline = y + h - descent;
-
-    if ((s.draw_text_flags & TEXT_NO_CLIP) == 0) {
-        cairo_rectangle(cr, x, y, w, h);
-        cairo_clip(cr);
-    }
-    set_source_rgb(cr, apply_tone(rgb_from_colorref(s.fg_color), tone));
-    cairo_move_to(cr, tx, baseline);
-    cairo_show_text(cr, text.c_str());
 }
 
 // ---- panel windows ---------------------------------------------------------------------------
