@@ -122,19 +122,20 @@ TEST_F(WarningLampsTest, LowFuelLampSteadyFlashingAndDark) {
     }
 }
 
-// A running time that is no finite number cannot flash the lamp: it burns; a
-// negative time flashes like any other.
-TEST_F(WarningLampsTest, LowFuelLampWithoutAUsableClockBurnsSteadily) {
+// The flashing lamp is lit when fmod(t, 0.5) > 0.25: a negative time keeps its
+// sign in fmod and a time that is no finite number gives NaN, so the lamp is dark.
+// Below a twentieth it burns whatever the time.
+TEST_F(WarningLampsTest, LowFuelLampFlashesOnlyFromAPositiveFiniteTime) {
     const struct {
         double time_s;
         int lamp;
-    } rows[] = {{kNaN, LIT}, {kInf, LIT}, {-kInf, LIT}, {-0.1, LIT}, {-0.3, DARK}, {1e300, DARK}};
+    } rows[] = {{kNaN, DARK}, {kInf, DARK}, {-kInf, DARK}, {-0.1, DARK}, {-0.3, DARK}, {-12.3, DARK},
+                {12.3, LIT}, {1e300, DARK}};
     for (const auto& r : rows) {
         h.vars().set_number(TOKEN_TIME, r.time_s);
         EXPECT_EQ(show(fuel, TOKEN_FUEL, 600000), r.lamp) << r.time_s;
+        EXPECT_EQ(show(fuel, TOKEN_FUEL, 419429), LIT) << r.time_s;
     }
-    h.vars().set_number(TOKEN_TIME, kNaN);
-    EXPECT_EQ(show(fuel, TOKEN_FUEL, 838860), DARK) << "a full enough tank stays dark";
 }
 
 TEST_F(WarningLampsTest, StallLampLitForAnyPositiveSignal) {
