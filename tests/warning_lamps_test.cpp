@@ -59,11 +59,12 @@ TEST_F(WarningLampsTest, FlapLampStepsAndTheirNames) {
         const char* name;
     };
     const Row rows[] = {
-        {0, DARK, "up"},          {4500, DARK, "up"},       {4500.001, 0, "10\xB0"},
-        {7200, 0, "10\xB0"},      {7200.5, 1, "16\xB0"},    {11500, 1, "16\xB0"},
-        {11500.5, 2, "25\xB0"},   {15500, 2, "25\xB0"},     {15500.001, 3, "full"},
-        {16384, 3, "full"},       {-100, DARK, "up"},       {kNaN, DARK, "up"},
-        {kInf, 3, "full"},        {-kInf, DARK, "up"},
+        // The module's degree sign (byte 0xB0) reaches the host's text as UTF-8.
+        {0, DARK, "up"},            {4500, DARK, "up"},         {4500.001, 0, "10\xC2\xB0"},
+        {7200, 0, "10\xC2\xB0"},    {7200.5, 1, "16\xC2\xB0"},  {11500, 1, "16\xC2\xB0"},
+        {11500.5, 2, "25\xC2\xB0"}, {15500, 2, "25\xC2\xB0"},   {15500.001, 3, "full"},
+        {16384, 3, "full"},         {-100, DARK, "up"},         {kNaN, DARK, "up"},
+        {kInf, 3, "full"},          {-kInf, DARK, "up"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("flaps " + std::to_string(r.position));
@@ -97,7 +98,7 @@ TEST_F(WarningLampsTest, HoldingTheButtonKeepsTheFlapLampTestRunning) {
     for (int update = 1; update <= 27; ++update)
         ASSERT_EQ(show(flaps, TOKEN_FLAPS, 12000), 4) << "update " << update << " after the repeat";
     EXPECT_EQ(show(flaps, TOKEN_FLAPS, 12000), 2);
-    EXPECT_EQ(flaps_tooltip(), flaps_text("25\xB0"));
+    EXPECT_EQ(flaps_tooltip(), flaps_text("25\xC2\xB0"));
     EXPECT_FALSE(h.click(*flaps, 30, 20, MOUSE_RIGHTSINGLE).hit);
 }
 
