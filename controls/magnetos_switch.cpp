@@ -50,13 +50,10 @@ MOUSERECT magnetos_mouse[] = {
 
 // ---- callbacks -------------------------------------------------------------------------
 
-// A magneto is on when its token is above 0: the host gives 0 or 1, and any other
-// value (NaN among them) still leaves the lever on one of its four images.
-static double magneto_on(double token_value) { return token_value > 0.0 ? 1.0 : 0.0; }
-
-// Image 0 at 0, 1 at M1 (token 400), 2 at M2 (token 399), 3 at M1+2.
+// Image 0 at 0, 1 at M1 (token 400), 2 at M2 (token 399), 3 at M1+2. The host
+// gives each token as 0 or 1; it picks the image from whatever value comes.
 static double FSAPI magnetos_switch_position(ICON* element) {
-    return 2.0 * magneto_on(lookup_number(TOKEN_MAGNETO_M2)) + magneto_on(element->source.var_value.n);
+    return 2.0 * lookup_number(TOKEN_MAGNETO_M2) + element->source.var_value.n;
 }
 
 constinit GAUGEHDR magnetos_switch_gauge =

@@ -15,7 +15,6 @@ enum : uint32_t {
 static constexpr uint16_t NAV_GPS_WAVE = 10;
 static constexpr uint32_t NAV_GPS_HOST_TOOLTIP = 0xAB4D;  // 43853
 
-static double FSAPI nav_gps_lever(ICON* element);
 static int32_t FSAPI nav_gps_toggle(MOUSE_CLICK* click, uint32_t mouse_flags);
 static void FSAPI nav_gps_service(GAUGEHDR* gauge, uint32_t service_id, uintptr_t extra);
 
@@ -32,12 +31,13 @@ constinit STATIC_IMAGE nav_gps_plate = {
     .header = element_header(ELEMENT_STATIC_IMAGE, 3000, {0, 0}, {0, 0}, &nav_gps_switch_gauge,
                              nav_gps_after_1, nullptr, 0x3),
 };
-// Image 3010 down at "N", 3011 up at "G".
+// Image 3010 down at "N", 3011 up at "G". No callback: the host shows the image
+// whose index is token 848.
 constinit ICON nav_gps_lever_icon = {
     .header = element_header(ELEMENT_ICON, 3010, {0, 0}, {0, 0}, &nav_gps_switch_gauge, nullptr,
                              nullptr, 0x3),
     .source = token_source(TOKEN_GPS_DRIVES_NAV), .switch_type = ICON_SWITCH_TYPE_SET_CUR_ICON,
-    .scale = 1.0, .num_icons = 2, .update_cb = nav_gps_lever,
+    .scale = 1.0, .num_icons = 2, .update_cb = nullptr,
 };
 
 ELEMENT_HEADER* nav_gps_elements[] = {&nav_gps_plate.header, nullptr};
@@ -53,13 +53,6 @@ MOUSERECT nav_gps_mouse[] = {
 }  // namespace
 
 // ---- callbacks -------------------------------------------------------------------------
-
-// The image token 848 selects, kept to the lever's two images: 0 and 1 as they
-// are, any value from 1 up (or +inf) shows "G", anything below 1 (negative, NaN)
-// shows "N", so no value reaches past the lever's images.
-static double FSAPI nav_gps_lever(ICON* element) {
-    return element->source.var_value.n >= 1.0 ? 1.0 : 0.0;
-}
 
 static int32_t FSAPI nav_gps_toggle(MOUSE_CLICK*, uint32_t) {
     trigger_key_event(KEY_NAV_GPS_TOGGLE, 0);

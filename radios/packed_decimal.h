@@ -1,6 +1,6 @@
 // Packed decimal digits as the host keeps radio frequencies and the transponder
-// code: one digit per 4-bit group. A group above 9 is not a digit; it reads as 9,
-// so a damaged value still gives digits that every drum, disc and text can show.
+// code: one digit per 4-bit group. Where a gauge's own reading of a value would
+// wrap round (COM values below 0x1000), a group is read here, 9 above 9.
 #pragma once
 
 #include <stdint.h>

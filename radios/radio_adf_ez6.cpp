@@ -406,27 +406,25 @@ static int32_t FSAPI adf_band_up(MOUSE_CLICK*, uint32_t) {
     return 0;
 }
 
-// Sends one click's five steps and counts them into the frequency the limits are
-// tested against until the next update reads it again, so that clicks repeated
-// while the button is held between two updates cannot carry it past the edge.
-static void adf_send_steps(uint32_t event_id, double click_khz) {
+// One click's five steps.
+static void adf_send_steps(uint32_t event_id) {
     for (int i = 0; i < ADF_STEPS_PER_CLICK; ++i) trigger_key_event(event_id, 0);
-    adf_frequency_khz += click_khz;
 }
 
-// No step passes the selected band's edge; the limits are tested against the
-// frequency of the scale card's last update and the steps sent since. Tuning
-// plays no click.
+// The limits keep the frequency within the selected band. They are tested
+// against the frequency of the scale card's last update; steps sent since then
+// are not counted, so clicks repeated between two updates may pass the edge by a
+// click. Tuning plays no click.
 static int32_t FSAPI adf_tune_up(MOUSE_CLICK*, uint32_t mouse_flags) {
     if (adf_main_switch == 0 || !adf_band_selected()) return 0;
     const ADF_BAND& band = adf_band_row(adf_band);
     if ((mouse_flags & MOUSE_RIGHTSINGLE) != 0) {
         if (!(adf_frequency_khz <= band.high_khz - ADF_COARSE_CLICK_KHZ)) return 0;
-        adf_send_steps(EVENT_ADF_COARSE_UP, ADF_COARSE_CLICK_KHZ);
+        adf_send_steps(EVENT_ADF_COARSE_UP);
         adf_tuning_knob += ADF_KNOB_COARSE_STEP;
     } else if ((mouse_flags & MOUSE_LEFTSINGLE) != 0) {
         if (!(adf_frequency_khz <= band.high_khz - ADF_FINE_CLICK_KHZ)) return 0;
-        adf_send_steps(EVENT_ADF_FINE_UP, ADF_FINE_CLICK_KHZ);
+        adf_send_steps(EVENT_ADF_FINE_UP);
         adf_tuning_knob += ADF_KNOB_FINE_STEP;
     }
     return 0;
@@ -437,11 +435,11 @@ static int32_t FSAPI adf_tune_down(MOUSE_CLICK*, uint32_t mouse_flags) {
     const ADF_BAND& band = adf_band_row(adf_band);
     if ((mouse_flags & MOUSE_RIGHTSINGLE) != 0) {
         if (!(adf_frequency_khz >= band.low_khz + ADF_COARSE_CLICK_KHZ)) return 0;
-        adf_send_steps(EVENT_ADF_COARSE_DOWN, -ADF_COARSE_CLICK_KHZ);
+        adf_send_steps(EVENT_ADF_COARSE_DOWN);
         adf_tuning_knob -= ADF_KNOB_COARSE_STEP;
     } else if ((mouse_flags & MOUSE_LEFTSINGLE) != 0) {
         if (!(adf_frequency_khz >= band.low_khz + ADF_FINE_CLICK_KHZ)) return 0;
-        adf_send_steps(EVENT_ADF_FINE_DOWN, -ADF_FINE_CLICK_KHZ);
+        adf_send_steps(EVENT_ADF_FINE_DOWN);
         adf_tuning_knob -= ADF_KNOB_FINE_STEP;
     }
     return 0;

@@ -16,6 +16,9 @@
 
 enum : uint32_t {
     TOKEN_COM1_FREQUENCY_BCD = 23,
+    COM1_FROM_110_MHZ = 0x1000,  // token values from here read 110 MHz and up
+    COM1_FROM_120_MHZ = 0x2000,
+    COM1_FROM_130_MHZ = 0x3000,
     KEY_COM_CHANNEL_DOWN = 0x10382,  // 66434
     KEY_COM_CHANNEL_UP = 0x10383,    // 66435
     KEY_COM_MHZ_DOWN = 0x10064,      // 65636
@@ -165,19 +168,25 @@ static_assert(COM1_TUNE_FLAGS == 0xA0200000u);
 
 // ---- reading the frequency -------------------------------------------------------------
 
-// Whole MHz: 100 plus the high byte of the token read as two decimal digits
-// (0x1812 gives 118, 0x3697 gives 136). Values below 0x1000 read below 110 MHz
-// rather than wrapping round; groups above 9 read as 9.
+// Whole MHz (0x1812 gives 118, 0x2550 gives 125, 0x3697 gives 136): from 0x3000
+// 130 + ((v - 0x3000) >> 8), from 0x2000 120 + ((v - 0x2000) >> 8), from 0x1000
+// 110 + ((v - 0x1000) >> 8). Below 0x1000, where that reading would wrap round,
+// 100 plus the second 4-bit group (9 above 9).
 static double com_read_whole_mhz(uint32_t token) {
     uint32_t v = lookup_unsigned(token);
-    return 100.0 + 10.0 * packed_digit(v, 3) + packed_digit(v, 2);
+    if (v >= COM1_FROM_130_MHZ) return 130.0 + ((v - COM1_FROM_130_MHZ) >> 8);
+    if (v >= COM1_FROM_120_MHZ) return 120.0 + ((v - COM1_FROM_120_MHZ) >> 8);
+    if (v >= COM1_FROM_110_MHZ) return 110.0 + ((v - COM1_FROM_110_MHZ) >> 8);
+    return 100.0 + packed_digit(v, 2);
 }
 
-// Hundredths of a MHz: the low byte read as two decimal digits, 0 to 99
-// (0x1812 gives 12, 0x1897 gives 97, 0x1805 gives 5).
+// Hundredths of a MHz from the low byte w: from 16 up its two 4-bit groups as two
+// decimal digits, 10 x (w / 16) + w mod 16 (0x1812 gives 12, 0x1897 gives 97);
+// below 16 w itself (0x1805 gives 5).
 static double com_read_hundredths(uint32_t token) {
-    uint32_t v = lookup_unsigned(token);
-    return 10.0 * packed_digit(v, 1) + packed_digit(v, 0);
+    uint32_t w = lookup_unsigned(token) % 256;
+    if (w >= 16) return 10.0 * (w / 16) + w % 16;
+    return w;
 }
 
 // The host keeps two decimals, so a 25 kHz channel such as 118.125 comes as

@@ -11,7 +11,6 @@
 #include "module/host_calls.h"
 #include "module/panel_state.h"
 #include "module/radio_switches.h"
-#include "radios/packed_decimal.h"
 #include "services/click_sound.h"
 
 enum : uint32_t {
@@ -236,20 +235,27 @@ static_assert(XPDR_KNOB_FLAGS == 0x20200000u);
 
 // ---- reading the code --------------------------------------------------------------------
 
-// The code as a decimal number with the code's digits, thousands from the highest
-// 4-bit group of the low 16 bits (0x1200 gives 1200, 0x7777 gives 7777). Each
-// digit comes from its own group, so the result is always 0 to 9999 and a group
-// above 9 (not a digit) reads 9 without spilling into the next digit.
+// The code as a decimal number with the code's digits: d1 = floor(v / 4096) and
+// the three 4-bit groups below it, k = 1000 d1 + 100 d2 + 10 d3 + d4 (0x1200 gives
+// 1200, 0x7777 gives 7777; a group above 9 counts as it is: 0x00AF gives 115).
 static double xpdr_read_code(uint32_t token) {
     uint32_t v = lookup_unsigned(token);
-    return 1000.0 * packed_digit(v, 3) + 100.0 * packed_digit(v, 2) + 10.0 * packed_digit(v, 1) +
-           packed_digit(v, 0);
+    uint32_t d1 = v / 4096;
+    uint32_t r = v - 4096 * d1;
+    uint32_t d2 = r / 256;
+    r -= 256 * d2;
+    uint32_t d3 = r / 16;
+    uint32_t d4 = r - 16 * d3;
+    return 1000.0 * d1 + 100.0 * d2 + 10.0 * d3 + d4;
 }
 
-// One digit of the code, read afresh: `place` 1000, 100, 10 or 1.
+// One digit of the code k, read afresh: `place` 100, 10 or 1 gives that decimal
+// digit of k; 1000 gives floor(k / 1000), all above the hundreds.
 static double xpdr_digit(double place) {
-    double code = xpdr_read_code(TOKEN_XPDR_CODE_BCD);
-    return floor(fmod(code, 10.0 * place) / place);
+    double k = xpdr_read_code(TOKEN_XPDR_CODE_BCD);
+    if (place >= 1000.0) return floor(k / 1000.0);
+    double above = 10.0 * place;
+    return floor((k - above * floor(k / above)) / place);
 }
 
 // A drum: luminous while the set is on; shows its digit whatever the switch.

@@ -73,8 +73,9 @@ protected:
 
 // ---- Magnetos_Switch -------------------------------------------------------------------
 
-// Image = 2 x (token 399) + token 400; each magneto counts as on above 0, so odd
-// host values still leave the lever on one of its four images.
+// Image = 2 x (token 399) + token 400, as the values come; the host picks the
+// image from that value (truncated toward zero, none below 0 or for NaN) and
+// guards an index past the lever's four images, as for any icon.
 TEST_F(EngineControlsTest, MagnetoLeverImageFromTokens399And400) {
     host::GaugeInstance* g = add("Magnetos_Switch");
     h.install_all();
@@ -84,7 +85,8 @@ TEST_F(EngineControlsTest, MagnetoLeverImageFromTokens399And400) {
     };
     const Row rows[] = {
         {0, 0, 0}, {0, 1, 1}, {1, 0, 2}, {1, 1, 3},
-        {kNaN, 1, 1}, {1, kNaN, 2}, {-1, -1, 0}, {2, 0, 2}, {kInf, kInf, 3}, {0.25, 0, 2},
+        {0.25, 0, 0}, {0.5, 0, 1}, {0.75, 0.5, 2}, {2, 0, 4}, {-1, 1, -1},
+        {kNaN, 1, -1}, {1, kNaN, -1}, {kInf, 0, 2147483647}, {-kInf, 1, -1},
     };
     for (const Row& r : rows)
         EXPECT_EQ(magneto_image(*g, r.m2, r.m1), r.image) << "399=" << r.m2 << " 400=" << r.m1;

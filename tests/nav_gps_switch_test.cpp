@@ -64,18 +64,22 @@ TEST_F(NavGpsTest, ClicksOutsideTheLeverAreaDoNothing) {
     EXPECT_TRUE(click(*sw, 15, 68, kLeft).hit) << "its last row";
 }
 
-TEST_F(NavGpsTest, LeverShowsOnlyItsTwoImagesWhateverTheSelectionValue) {
+// The lever has no callback: its image index is token 848 as the host reads it
+// (truncated toward zero; negative and NaN show none). An index past the lever's
+// two images is the host's to guard: it draws what the module holds, else nothing.
+TEST_F(NavGpsTest, LeverImageIsToken848ItselfWithoutACallback) {
     struct Case {
         double value;
         int image;
     } cases[] = {
-        {0.0, 0}, {1.0, 1}, {0.5, 0}, {2.0, 1}, {90.0, 1}, {1e300, 1},
-        {kInf, 1}, {-1.0, 0}, {-kInf, 0}, {kNaN, 0},
+        {0.0, 0}, {1.0, 1}, {0.5, 0}, {1.9, 1}, {2.0, 2}, {90.0, 90},
+        {kInf, 2147483647}, {-1.0, -1}, {-kInf, -1}, {kNaN, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         host_->vars().set_number(TOKEN_GPS_DRIVES_NAV, c.value);
         EXPECT_EQ(lever(), c.image);
+        EXPECT_TRUE(host_->problems().empty());
     }
 }
 

@@ -296,24 +296,32 @@ TEST_F(RadioTest, AdfTuningNeverPassesTheSelectedBandsEdge) {
     }
 }
 
-// Clicks repeated while the button is held may come faster than the updates:
-// the steps already sent count, so the frequency never passes the band's edge.
-TEST_F(RadioTest, AdfRepeatedTuningClicksBetweenUpdatesStopAtTheEdge) {
+// The limits are tested against the frequency the scale card read at its last
+// update; steps sent since then are not counted. Clicks repeated between two
+// updates (the button held) may so overshoot the band's edge by a click, in both
+// directions, and the next update stops them.
+TEST_F(RadioTest, AdfTuningLimitsSeeOnlyTheFrequencyOfTheLastUpdate) {
     start(4000);
     set_adf(4090);  // 409.0 in band 1
     h().frame();
     EXPECT_EQ(click(adf, ADF_TUNE_UP).events.size(), 5u);  // 409.5
     EXPECT_EQ(click(adf, ADF_TUNE_UP).events.size(), 5u);  // 410.0
-    EXPECT_TRUE(click(adf, ADF_TUNE_UP).events.empty()) << "410.5 would leave band 1";
-    EXPECT_EQ(adf_tenths(), 4100u);
+    EXPECT_EQ(click(adf, ADF_TUNE_UP).events.size(), 5u) << "still tested against 409.0";
+    EXPECT_EQ(adf_tenths(), 4105u);
+    h().frame();  // the card reads 410.5
+    EXPECT_TRUE(click(adf, ADF_TUNE_UP).events.empty());
+    EXPECT_EQ(adf_tenths(), 4105u);
+
     set_adf(2060);  // 206.0
     h().frame();
     EXPECT_EQ(click(adf, ADF_TUNE_DOWN, MOUSE_RIGHTSINGLE).events.size(), 5u);  // 201.0
+    EXPECT_EQ(click(adf, ADF_TUNE_DOWN, MOUSE_RIGHTSINGLE).events.size(), 5u);  // 196.0
+    EXPECT_EQ(adf_tenths(), 1960u);
+    h().frame();  // the card reads 196.0: below the band, only up is allowed
     EXPECT_TRUE(click(adf, ADF_TUNE_DOWN, MOUSE_RIGHTSINGLE).events.empty());
-    EXPECT_EQ(click(adf, ADF_TUNE_DOWN).events.size(), 5u);  // 200.5
-    EXPECT_EQ(click(adf, ADF_TUNE_DOWN).events.size(), 5u);  // 200.0
     EXPECT_TRUE(click(adf, ADF_TUNE_DOWN).events.empty());
-    EXPECT_EQ(adf_tenths(), 2000u);
+    EXPECT_EQ(click(adf, ADF_TUNE_UP).events.size(), 5u);
+    EXPECT_EQ(adf_tenths(), 1965u);
 }
 
 // ---- ADF: switches, tones, lamp, readouts ------------------------------------------------

@@ -51,13 +51,18 @@ TEST_F(ComTest, FrequencyShowsOnBothDiscsAndInTheTooltipWithTheChannelRestored) 
         {0x1805, "118.050", 0.050, 0.050},
         {0x2550, "125.500", 7.500, 0.500},
         {0x3697, "136.975", 18.975, 0.975},
-        // Not COM frequencies: every digit group above 9 reads 9, nothing below
-        // 0x1000 wraps round, and bits above the four digits are not read.
-        {0xABCD, "199.990", 81.990, 0.990},
-        {0xFFFFFFFF, "199.990", 81.990, 0.990},
+        // Not COM frequencies. From 0x1000 up: whole MHz 130 + ((v - 0x3000) >> 8)
+        // (120 and 0x2000, 110 and 0x1000 below those), hundredths 10 x (high
+        // group) + (low group) of the low byte, groups above 9 as they are.
+        {0xABCD, "254.330", 136.330, 1.330},
+        {0x1AF0, "121.500", 3.500, 1.500},
+        {0x12341812, "1193066.125", 1193066.125 - 118.0, 0.125},
+        {0xFFFFFFFF, "16777298.650", 16777297.0 + 165 / 100.0 - 118.0, 1.650},
+        // Below 0x1000, where that reading would wrap round, the whole MHz are 100
+        // plus the second group, read 9 above 9.
         {0x0000, "100.000", -18.000, 0.000},
-        {0x0FFF, "109.990", -8.010, 0.990},
-        {0x12341812, "118.125", 0.125, 0.125},
+        {0x0F12, "109.125", -8.875, 0.125},
+        {0x0FFF, "110.650", -7.350, 1.650},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "token 23 = 0x" << c.packed);

@@ -4,6 +4,8 @@
 // digit steps, and code values whose digit groups are not digits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 
 #include "tests/com_xpdr_fixture.h"
@@ -66,13 +68,16 @@ TEST_F(XpdrTest, CodeShowsDigitByDigitOnDrumsAndKnobs) {
         {0x0000, {0, 0, 0, 0}},
         {0x4321, {4, 3, 2, 1}},
         {0x9999, {9, 9, 9, 9}},
-        // Groups above 9 read 9 and stay in their own digit; bits above the
-        // code's four digits are not read.
-        {0xABCD, {9, 9, 9, 9}},
-        {0x0A00, {0, 9, 0, 0}},
-        {0x00F0, {0, 0, 9, 0}},
-        {0xFFFFFFFF, {9, 9, 9, 9}},
-        {0x12345678, {5, 6, 7, 8}},
+        // Groups above 9: the code k = 1000 d1 + 100 d2 + 10 d3 + d4 of the four
+        // groups, and its decimal digits. 0x00AF is k = 115.
+        {0x00AF, {0, 1, 1, 5}},
+        {0x0A00, {1, 0, 0, 0}},
+        {0x00F0, {0, 1, 5, 0}},
+        {0x0FFF, {1, 6, 6, 5}},
+        {0xABCD, {11, 2, 3, 3}},
+        // Bits above the low 16 count in the highest group: floor(v / 4096).
+        {0x12345678, {74565, 6, 7, 8}},
+        {0xFFFFFFFF, {1048576, 6, 6, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "token 38 = 0x" << c.packed);
@@ -80,9 +85,10 @@ TEST_F(XpdrTest, CodeShowsDigitByDigitOnDrumsAndKnobs) {
         EXPECT_EQ(drums(), c.digits);
         EXPECT_EQ(knobs(), c.digits);
         for (size_t drum : {UNITS_DRUM, TENS_DRUM, HUNDREDS_DRUM, THOUSANDS_DRUM}) {
-            // Digit d lies d tenths along the strip of 0..9 and 0 again: never past its end.
-            EXPECT_DOUBLE_EQ(xpdr->elements[drum].fraction_y, xpdr->elements[drum].value_y / 10.0);
-            EXPECT_LE(xpdr->elements[drum].fraction_y, 0.9);
+            // Digit d lies d tenths along the strip of 0..9 and 0 again; the host
+            // holds a thousands value past 10 at the strip's end.
+            const double value = xpdr->elements[drum].value_y;
+            EXPECT_DOUBLE_EQ(xpdr->elements[drum].fraction_y, std::min(value, 10.0) / 10.0);
         }
     }
 }

@@ -322,9 +322,9 @@ TEST(RenderString, TextDrawnInItsBoxWithItsColours) {
     EXPECT_GT(white, 20) << "left-aligned label text";
 }
 
-TEST(RenderText, ModuleTextBecomesUtf8AndFacesMapToInstalledFamilies) {
-    EXPECT_EQ(host::text_to_utf8("12\xB0" "C"), "12\xC2\xB0" "C");
-    EXPECT_EQ(host::text_to_utf8("\x80 1\n2"), "\xE2\x82\xAC 1 2");
+TEST(RenderText, ControlsDrawAsSpacesAndFacesMapToInstalledFamilies) {
+    EXPECT_EQ(host::drawable_text("12\xC2\xB0" "C"), "12\xC2\xB0" "C");
+    EXPECT_EQ(host::drawable_text("\xE2\x82\xAC 1\n2\x7F"), "\xE2\x82\xAC 1 2 ");
     EXPECT_EQ(host::font_family_for("Arial"), "Liberation Sans");
     EXPECT_EQ(host::font_family_for("Courier New"), "Liberation Mono");
     EXPECT_EQ(host::font_family_for("DejaVu Sans"), "DejaVu Sans");

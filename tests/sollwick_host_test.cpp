@@ -116,18 +116,18 @@ TEST_F(SollwickHost, ClicksMoveTheSelectorThroughKeyEvents) {
     };
     const Case cases[] = {
         {false, 0, kUpperY, {0x10188}, 1},
-        {false, 1, kUpperY, {0x10189, 0x10188}, 1},
+        {false, 1, kUpperY, {0x10189, 0x10188}, 2},
         {false, 2, kUpperY, {0x10188}, 3},
         {false, 3, kUpperY, {0x1018C}, 4},
-        {false, 1, kLowerY, {0x10188}, 2},
-        {false, 3, kLowerY, {0x10188}, 4},
+        {false, 1, kLowerY, {0x10188}, 0},
+        {false, 3, kLowerY, {0x10188}, 2},
         {false, 4, kLowerY, {}, 4},
         {false, 2, kGapY, {}, 2},
         {false, 2, kBelowY, {}, 2},
         {true, 0, kUpperY, {0x1018E}, 1},
         {true, 3, kUpperY, {0x10192}, 3},
         {true, 4, kUpperY, {0x10192}, 3},
-        {true, 2, kLowerY, {0x1018F, 0x1018E}, 2},
+        {true, 2, kLowerY, {0x1018F, 0x1018E}, 1},
         {true, 0, kLowerY, {}, 0},
         {true, 9, kUpperY, {}, 9},
     };
@@ -152,6 +152,52 @@ TEST_F(SollwickHost, ClicksMoveTheSelectorThroughKeyEvents) {
     host_.vars().set_unsigned(kEngine2, 3);
     ASSERT_EQ(host_.click(*magneto_2_, 10, kUpperY, MOUSE_LEFTSINGLE).events.size(), 1u);
     EXPECT_EQ(host_.model().log().back().value, 3u);
+}
+
+// The aircraft model reads the events so that every click moves the selector one
+// position: the first event of a pair switches the magneto of position 1 on or
+// off, the second the one of position 2, and the set events set the position.
+// From each position, up and down, on both levers: the token after the click and
+// the lever image at the next frame (position 1 shows M2, 2 shows M1, 3 and 4
+// both; engine 1's starter position 4 springs back to 3 at that frame).
+TEST_F(SollwickHost, EveryClickMovesTheSelectorOnePosition) {
+    struct Case {
+        uint32_t before;
+        uint32_t up_1, up_2, down;  // position after: up on Magneto 1, up on Magneto 2, down on either
+    };
+    const Case cases[] = {
+        {0, 1, 1, 0},
+        {1, 2, 2, 0},
+        {2, 3, 3, 1},
+        {3, 4, 3, 2},
+        {4, 4, 3, 4},
+    };
+    const int image_of[] = {0, 2, 1, 3, 3};
+    for (bool second : {false, true}) {
+        host::GaugeInstance* g = second ? magneto_2_ : magneto_1_;
+        const uint32_t token = second ? kEngine2 : kEngine1;
+        for (const Case& c : cases) {
+            for (bool up : {true, false}) {
+                SCOPED_TRACE(g->name() + " at " + std::to_string(c.before) + (up ? " up" : " down"));
+                const uint32_t after = up ? (second ? c.up_2 : c.up_1) : c.down;
+                host_.vars().set_unsigned(token, c.before);
+                ASSERT_TRUE(host_.click(*g, 10, up ? kUpperY : kLowerY, MOUSE_LEFTSINGLE).hit);
+                EXPECT_EQ(host_.vars().unsigned_value(token), after);
+                host_.frame();
+                EXPECT_EQ(g->elements[kLever].icon_index, image_of[after]);
+            }
+        }
+        // Up from 0 and down from the top pass through every position in turn.
+        host_.vars().set_unsigned(token, 0);
+        for (uint32_t expected : {1u, 2u, 3u}) {
+            host_.click(*g, 10, kUpperY, MOUSE_LEFTSINGLE);
+            EXPECT_EQ(host_.vars().unsigned_value(token), expected) << g->name() << " going up";
+        }
+        for (uint32_t expected : {2u, 1u, 0u}) {
+            host_.click(*g, 10, kLowerY, MOUSE_LEFTSINGLE);
+            EXPECT_EQ(host_.vars().unsigned_value(token), expected) << g->name() << " going down";
+        }
+    }
 }
 
 TEST_F(SollwickHost, ClickedLeverShowsItsNewPositionAtTheNextFrame) {
@@ -230,8 +276,8 @@ TEST(SollwickPanel, PanelHoldsBothModulesAtOnce) {
     h.model().clear_log();
     EXPECT_TRUE(h.click(*two, 10, kLowerY, MOUSE_LEFTSINGLE).hit);
     h.frame();
-    EXPECT_EQ(h.vars().unsigned_value(kEngine2), 2u);
-    EXPECT_EQ(two->elements[kLever].icon_index, 1);
+    EXPECT_EQ(h.vars().unsigned_value(kEngine2), 0u) << "one position down from 1";
+    EXPECT_EQ(two->elements[kLever].icon_index, 0);
     EXPECT_EQ(one->elements[kLever].icon_index, 3);
     ASSERT_EQ(h.model().log().size(), 1u);
     EXPECT_EQ(h.model().log()[0].id, 0x1018Eu);

@@ -162,7 +162,8 @@ GaugeInstance* GaugeHost::add_gauge(const std::string& module_name, const std::s
     g->header = header;
     g->line = line;
     g->window = window;
-    std::string params = line.has_parameters ? line.parameters : std::string();
+    // The module reads its parameter text in its own code page.
+    std::string params = line.has_parameters ? windows1252_from_utf8(line.parameters) : std::string();
     g->parameters.assign(params.begin(), params.end());
     g->parameters.push_back('\0');
     instances_.push_back(std::move(g));
@@ -391,7 +392,7 @@ void GaugeHost::update_element(GaugeInstance& g, size_t i) {
         st.value = s->update_cb ? module_call(site("update_cb"), s->update_cb, s)
                    : source_value(s->source[0]);
         buf.back() = '\0';
-        st.text.assign(buf.data(), strnlen(buf.data(), buf.size()));
+        utf8_from_windows1252(std::string_view(buf.data(), strnlen(buf.data(), buf.size())), &st.text);
         break;
     }
     case ELEMENT_SLIDER: {
@@ -577,7 +578,7 @@ std::optional<std::string> GaugeHost::tooltip(GaugeInstance& g, int x, int y) {
         std::string text = format_tooltip(source->tooltip->action.text, source->tooltip->data.args,
                                           source->tooltip->event_id, g.header);
         calling_ = nullptr;
-        return text;
+        return utf8_from_windows1252(text);
     }
     return host_tooltip_text(source->help_id);
 }
@@ -606,7 +607,7 @@ int32_t GaugeHost::toggle_window(uint32_t id) {
 
 int32_t GaugeHost::calculator(const char* code, double* number, int32_t* integer, const char** text) {
     if (code != nullptr && std::strcmp(code, "(A:ATC ID,string)") == 0) {
-        if (text != nullptr) *text = atc_id_.c_str();
+        if (text != nullptr) *text = atc_id_for_module_.c_str();
         if (number != nullptr) *number = 0.0;
         if (integer != nullptr) *integer = 0;
         return 1;

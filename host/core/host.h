@@ -17,6 +17,7 @@
 #include "host/core/module.h"
 #include "host/core/mouse.h"
 #include "host/files/panel_config.h"
+#include "host/files/text_encoding.h"
 #include "host/core/variables.h"
 #include "host/core/world.h"
 #include "module/gauge_model.h"
@@ -150,7 +151,10 @@ public:
     void set_failure(uint32_t key, bool active);
 
     // Text the host hands to "(A:ATC ID,string)" (--set ATC_ID=..., [Aircraft] atc_id=).
-    void set_atc_id(const std::string& id) { atc_id_ = id; }
+    void set_atc_id(const std::string& id) {
+        atc_id_ = id;
+        atc_id_for_module_ = windows1252_from_utf8(id);
+    }
     const std::string& atc_id() const { return atc_id_; }
 
     // panel_window_toggle: the windows the modules have opened or closed.
@@ -194,6 +198,7 @@ private:
     std::vector<std::string> problems_;
     std::set<uint32_t> failures_;  // the active ones
     std::string atc_id_ = "D-IKOR";
+    std::string atc_id_for_module_ = "D-IKOR";  // in the module's code page
     std::vector<uint32_t> window_toggles_;
     std::set<uint32_t> read_tokens_;
     struct HeldPress {

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "host/files/text_encoding.h"
+
 namespace host {
 
 namespace {
@@ -196,36 +198,11 @@ std::optional<std::string> read_input_text(const std::string& path, InputKind ki
 std::string printable(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    auto escape = [&out](unsigned char c) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02X", c);
-        out += buf;
-    };
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned char c = s[i];
-        if (c == '\t') { out += "\\t"; ++i; continue; }
-        if (c == '\n') { out += "\\n"; ++i; continue; }
-        if (c == '\r') { out += "\\r"; ++i; continue; }
-        if (c < 0x20 || c == 0x7F) { escape(c); ++i; continue; }
-        if (c < 0x80) { out += char(c); ++i; continue; }
-        // A well-formed UTF-8 sequence (no overlong form, no surrogate, no C1
-        // control) is kept; any other byte is escaped on its own.
-        std::size_t len = c >= 0xF0 ? (c <= 0xF4 ? 4 : 0) : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        bool ok = len != 0 && i + len <= n;
-        uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            ok = (s[i + k] & 0xC0) == 0x80;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (ok) {
-            ok = !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
-                 !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) && !(cp >= 0x80 && cp <= 0x9F);
-        }
-        if (!ok) { escape(c); ++i; continue; }
-        out.append(text, i, len);
-        i += len;
+    for (char c : escaped_text(text)) {
+        if (c == '\t') out += "\\t";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
     }
     return out;
 }

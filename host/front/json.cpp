@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/files/text_encoding.h"
+
 namespace host {
 
+// Every string goes out as well-formed UTF-8: bytes that are not text as \xNN.
 std::string json_quote(const std::string& s) {
     std::string out = "\"";
-    for (unsigned char c : s) {
+    for (unsigned char c : escaped_text(s)) {
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

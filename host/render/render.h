@@ -196,9 +196,9 @@ private:
     PanelLayout shown_, next_;  // next_ is worked out each frame, then swapped in
 };
 
-// Text of a string element as Cairo wants it: the module's single-byte text
-// (Windows code page 1252) as UTF-8, control characters as spaces.
-std::string text_to_utf8(const std::string& text);
+// Text of a string element as Cairo draws it (the host holds it as UTF-8):
+// control characters as spaces.
+std::string drawable_text(const std::string& text);
 
 // The font family drawn for a face a module names: the metric-compatible
 // Liberation families for the Windows faces, otherwise the name itself.

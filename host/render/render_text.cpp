@@ -1,5 +1,5 @@
-// Text: string elements drawn with Cairo's toy font interface, the module's
-// single-byte text turned into UTF-8 and the Windows faces into metric-compatible ones.
+// Text: string elements drawn with Cairo's toy font interface (the host holds
+// their text as UTF-8), the Windows faces turned into metric-compatible ones.
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "host/files/text_encoding.h"
 #include "host/render/render.h"
 #include "host/render/render_internal.h"
 
@@ -31,29 +32,10 @@ constexpr uint32_t kBoldWeight = 600;
 
 }  // namespace
 
-std::string text_to_utf8(const std::string& text) {
-    // Code page 1252 at 0x80..0x9F; the rest of the upper half is Latin-1.
-    static const uint16_t cp1252[32] = {
-        0x20AC, 0x0020, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x0020, 0x017D, 0x0020,
-        0x0020, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x0020, 0x017E, 0x0178,
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        uint32_t cp = c < 0x20 || c == 0x7F ? 0x20 : c >= 0x80 && c < 0xA0 ? cp1252[c - 0x80] : c;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
+std::string drawable_text(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     return out;
 }
 
@@ -87,7 +69,8 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& st, const STRING& s)
     }
     if (st.text.empty() || (keyed && s.fg_color == 0)) return;
 
-    std::string face(s.font_name, strnlen(s.font_name, sizeof s.font_name));
+    const std::string face =
+        utf8_from_windows1252(std::string_view(s.font_name, strnlen(s.font_name, sizeof s.font_name)));
     const std::string family = font_family_for(face);
     cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
                            s.font_weight >= kBoldWeight ? CAIRO_FONT_WEIGHT_BOLD
@@ -110,7 +93,7 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& st, const STRING& s)
     cairo_set_font_size(cr, size);
     double ascent = probe.ascent * size / kProbe, descent = probe.descent * size / kProbe;
 
-    const std::string text = text_to_utf8(st.text);
+    const std::string text = drawable_text(st.text);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
     double tx = x;

@@ -43,11 +43,16 @@ void step_pressure_setting(Variables& vars, double delta_mb) {
 }
 
 // A magneto selector (tokens 132 and 167): 0 off, 1 and 2 one magneto each,
-// 3 both, 4 starter. One step up or down, kept within 0..4.
-void step_magneto_selector(Variables& vars, uint32_t token, int delta) {
+// 3 both, 4 starter (both running). The first event of each pair switches the
+// magneto of position 1 on or off, the second the one of position 2: with the
+// lever's event table every click then moves the selector one position, up
+// 0, 1, 2, 3 and down again. A value that is no position changes nothing.
+constexpr uint32_t MAGNETO_OF_POSITION_1 = 1, MAGNETO_OF_POSITION_2 = 2;
+void switch_magneto(Variables& vars, uint32_t token, uint32_t magneto) {
     uint32_t position = vars.unsigned_value(token);
-    if (delta > 0 && position < 4) vars.set_unsigned(token, position + 1);
-    if (delta < 0 && position > 0) vars.set_unsigned(token, position - 1);
+    if (position > MAGNETO_START) return;
+    if (position == MAGNETO_START) position = MAGNETO_BOTH;
+    vars.set_unsigned(token, position ^ magneto);
 }
 // Sets a magneto selector; values that are not positions change nothing.
 void set_magneto_selector(Variables& vars, uint32_t token, uint32_t position) {
@@ -79,11 +84,11 @@ const KeyEventRule kRules[] = {
     {0x00000, "none", [](Variables&, uint32_t) {}},
 
     // Magneto 1, Magneto 2 (Sollwick): the magneto selectors of engines 1 and 2.
-    {0x10188, "MAGNETO1_INCR", [](Variables& v, uint32_t) { step_magneto_selector(v, 132, +1); }},
-    {0x10189, "MAGNETO1_DECR", [](Variables& v, uint32_t) { step_magneto_selector(v, 132, -1); }},
+    {0x10188, "MAGNETO1_SWITCH_1", [](Variables& v, uint32_t) { switch_magneto(v, 132, MAGNETO_OF_POSITION_1); }},
+    {0x10189, "MAGNETO1_SWITCH_2", [](Variables& v, uint32_t) { switch_magneto(v, 132, MAGNETO_OF_POSITION_2); }},
     {0x1018C, "MAGNETO1_SET", [](Variables& v, uint32_t value) { set_magneto_selector(v, 132, value); }},
-    {0x1018E, "MAGNETO2_INCR", [](Variables& v, uint32_t) { step_magneto_selector(v, 167, +1); }},
-    {0x1018F, "MAGNETO2_DECR", [](Variables& v, uint32_t) { step_magneto_selector(v, 167, -1); }},
+    {0x1018E, "MAGNETO2_SWITCH_1", [](Variables& v, uint32_t) { switch_magneto(v, 167, MAGNETO_OF_POSITION_1); }},
+    {0x1018F, "MAGNETO2_SWITCH_2", [](Variables& v, uint32_t) { switch_magneto(v, 167, MAGNETO_OF_POSITION_2); }},
     {0x10192, "MAGNETO2_SET", [](Variables& v, uint32_t value) { set_magneto_selector(v, 167, value); }},
 
     // Directionnal_Gyro, Directionnal_Gyro_Small: the set course, whole degrees 0..359.

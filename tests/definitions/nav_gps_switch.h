@@ -8,9 +8,8 @@ inline const GaugeRows nav_gps_switch = {
     "Korvane", "NAV_GPS_Switch", 50, true,
     {
         {.kind = Kind::Static, .bitmap = 3000, .flags = 0x3},
-        // The lever's callback keeps a token value above 1 (or NaN, or below 0) to
-        // the lever's two images; without it the host would pick an image past them.
-        {.kind = Kind::Icon, .bitmap = 3010, .images = 2, .source = {.token = 848, .callback = true},
+        // No callback: the host shows the image whose index is token 848.
+        {.kind = Kind::Icon, .bitmap = 3010, .images = 2, .source = {.token = 848, .callback = false},
          .flags = 0x3},
     },
     {
