@@ -164,11 +164,11 @@ int cmd_list(const CliOptions& o) {
             continue;
         }
         Json j = Json::object();
-        j.set("gauge", Json(name));
-        j.set("width_mm", Json(double(g->size_x_mm)));
-        list.push(j);
+        j["gauge"] = Json(name);
+        j["width_mm"] = Json(double(g->size_x_mm));
+        list.push_back(j);
     }
-    if (o.json) std::cout << list.dump() << '\n';
+    if (o.json) std::cout << host::json_text(list) << '\n';
     return 0;
 }
 
@@ -177,10 +177,10 @@ int cmd_frame(const CliOptions& o) {
     start_panel(h, o);
     Json out = Json::object();
     Json gauges = Json::array();
-    for (const auto& g : h.instances()) gauges.push(host::gauge_json(h, *g));
-    out.set("gauges", gauges);
-    out.set("problems", problems_json(h.problems()));
-    std::cout << out.dump() << '\n';
+    for (const auto& g : h.instances()) gauges.push_back(host::gauge_json(h, *g));
+    out["gauges"] = gauges;
+    out["problems"] = problems_json(h.problems());
+    std::cout << host::json_text(out) << '\n';
     return 0;
 }
 
@@ -208,17 +208,17 @@ int cmd_click(const CliOptions& o) {
     for (const auto& each : h.instances()) h.update(*each);
 
     Json out = Json::object();
-    out.set("gauge", Json(g.name()));
-    out.set("hit", Json::boolean(r.hit));
-    out.set("events", host::events_json(r.events));
-    out.set("variables", host::changed_variables(vars_before, h.vars()));
-    out.set("cockpit", host::cockpit_changes(cockpit_before, h.model().cockpit()));
+    out["gauge"] = Json(g.name());
+    out["hit"] = Json(r.hit);
+    out["events"] = host::events_json(r.events);
+    out["variables"] = host::changed_variables(vars_before, h.vars());
+    out["cockpit"] = host::cockpit_changes(cockpit_before, h.model().cockpit());
     Json elements = Json::array();
     for (size_t i = 0; i < g.elements.size(); ++i) {
         Json now = host::element_json(g.elements[i], i);
-        if (host::element_json(elements_before[i], i).dump() != now.dump()) elements.push(now);
+        if (host::json_text(host::element_json(elements_before[i], i)) != host::json_text(now)) elements.push_back(now);
     }
-    out.set("elements", elements);
+    out["elements"] = elements;
     // The other gauges that the click changed, such as an indicator following a
     // radio through the host's variables.
     Json others = Json::array();
@@ -228,21 +228,21 @@ int cmd_click(const CliOptions& o) {
         Json changed_elements = Json::array();
         for (size_t i = 0; i < other.elements.size(); ++i) {
             Json now = host::element_json(other.elements[i], i);
-            if (host::element_json(others_before[k][i], i).dump() != now.dump()) changed_elements.push(now);
+            if (host::json_text(host::element_json(others_before[k][i], i)) != host::json_text(now)) changed_elements.push_back(now);
         }
-        if (changed_elements.dump() == "[]") continue;
+        if (changed_elements.empty()) continue;
         Json entry = Json::object();
-        entry.set("gauge", Json(other.name()));
-        entry.set("elements", changed_elements);
-        others.push(entry);
+        entry["gauge"] = Json(other.name());
+        entry["elements"] = changed_elements;
+        others.push_back(entry);
     }
-    out.set("other_gauges", others);
+    out["other_gauges"] = others;
     // The tooltip at the clicked point, as the pilot reads it after the click.
     auto tip = h.tooltip(g, o.at->first, o.at->second);
-    out.set("tooltip", Json(tip.value_or("")));
-    out.set("problems", host::problems_json(h.problems()));
-    out.set("instance", Json(double(h.instance_index(g) + 1)));
-    std::cout << out.dump() << '\n';
+    out["tooltip"] = Json(tip.value_or(""));
+    out["problems"] = host::problems_json(h.problems());
+    out["instance"] = Json(double(h.instance_index(g) + 1));
+    std::cout << host::json_text(out) << '\n';
     return 0;
 }
 

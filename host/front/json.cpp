@@ -2,63 +2,48 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/files/text_encoding.h"
 
 namespace host {
 
-// Every string goes out as well-formed UTF-8: bytes that are not text as \xNN.
-std::string json_quote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : escaped_text(s)) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
+namespace {
+
+// A number as the host prints it: ten significant digits are all the
+// simulation's values carry, and a whole number reads as one.
+Json printed_number(double v) {
+    if (!std::isfinite(v)) return Json();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    double shown = std::strtod(buf, nullptr);
+    if (shown == std::trunc(shown) && std::fabs(shown) < 1e15) return Json(int64_t(shown));
+    return Json(shown);
 }
 
-std::string Json::dump() const {
-    switch (kind_) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return number_ != 0 ? "true" : "false";
-    case Kind::Number: {
-        if (!std::isfinite(number_)) return "null";
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.10g", number_);
-        return buf;
+Json as_printed(const Json& v) {
+    switch (v.type()) {
+    case Json::value_t::number_float: return printed_number(v.get<double>());
+    // Every string goes out as well-formed UTF-8: bytes that are not text as \xNN.
+    case Json::value_t::string: return Json(escaped_text(v.get<std::string>()));
+    case Json::value_t::object: {
+        Json out = Json::object();
+        for (const auto& [key, member] : v.items()) out[escaped_text(key)] = as_printed(member);
+        return out;
     }
-    case Kind::String: return json_quote(text_);
-    case Kind::Object: {
-        std::string out = "{";
-        for (size_t i = 0; i < members_.size(); ++i) {
-            if (i) out += ",";
-            out += json_quote(members_[i].first) + ":" + members_[i].second.dump();
-        }
-        return out + "}";
+    case Json::value_t::array: {
+        Json out = Json::array();
+        for (const Json& item : v) out.push_back(as_printed(item));
+        return out;
     }
-    case Kind::Array: {
-        std::string out = "[";
-        for (size_t i = 0; i < items_.size(); ++i) {
-            if (i) out += ",";
-            out += items_[i].dump();
-        }
-        return out + "]";
+    default: return v;
     }
-    }
-    return "null";
+}
+
+}  // namespace
+
+std::string json_text(const Json& value) {
+    return as_printed(value).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace host

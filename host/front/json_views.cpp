@@ -8,37 +8,37 @@ namespace host {
 
 Json element_json(const ElementState& st, size_t i) {
     Json e = Json::object();
-    e.set("index", Json(double(i + 1)));
-    e.set("kind", Json(element_kind_name(st.kind)));
-    e.set("bitmap", Json(double(st.image_id)));
-    e.set("hidden", Json::boolean(st.hidden));
+    e["index"] = Json(double(i + 1));
+    e["kind"] = Json(element_kind_name(st.kind));
+    e["bitmap"] = Json(double(st.image_id));
+    e["hidden"] = Json(st.hidden);
     switch (st.kind) {
     case ELEMENT_NEEDLE:
-        e.set("value", Json(st.value));
-        e.set("angle", Json(st.angle_deg));
+        e["value"] = Json(st.value);
+        e["angle"] = Json(st.angle_deg);
         break;
     case ELEMENT_STRING:
-        e.set("value", Json(st.value));
-        e.set("text", Json(st.text));
+        e["value"] = Json(st.value);
+        e["text"] = Json(st.text);
         break;
     case ELEMENT_ICON:
-        e.set("value", Json(st.value));
-        e.set("image", Json(double(st.icon_index)));
+        e["value"] = Json(st.value);
+        e["image"] = Json(double(st.icon_index));
         break;
     case ELEMENT_SLIDER:
-        e.set("x", Json(st.value));
-        e.set("y", Json(st.value_y));
+        e["x"] = Json(st.value);
+        e["y"] = Json(st.value_y);
         break;
     case ELEMENT_MOVING_IMAGE:
-        e.set("x", Json(st.value));
-        e.set("y", Json(st.value_y));
-        e.set("fraction_x", Json(st.fraction_x));
-        e.set("fraction_y", Json(st.fraction_y));
+        e["x"] = Json(st.value);
+        e["y"] = Json(st.value_y);
+        e["fraction_x"] = Json(st.fraction_x);
+        e["fraction_y"] = Json(st.fraction_y);
         break;
     case ELEMENT_SPRITE:
-        e.set("x", Json(st.value));
-        e.set("y", Json(st.value_y));
-        e.set("rotation", Json(st.value_rotation));
+        e["x"] = Json(st.value);
+        e["y"] = Json(st.value_y);
+        e["rotation"] = Json(st.value_rotation);
         break;
     default:
         break;
@@ -48,21 +48,21 @@ Json element_json(const ElementState& st, size_t i) {
 
 Json gauge_json(const Host& h, const GaugeInstance& g) {
     Json j = Json::object();
-    j.set("window", Json(double(g.window)));
-    j.set("module", Json(g.module->name()));
-    j.set("gauge", Json(g.name()));
-    j.set("x", Json(double(g.line.x)));
-    j.set("y", Json(double(g.line.y)));
+    j["window"] = Json(double(g.window));
+    j["module"] = Json(g.module->name());
+    j["gauge"] = Json(g.name());
+    j["x"] = Json(double(g.line.x));
+    j["y"] = Json(double(g.line.y));
     Json elements = Json::array();
-    for (size_t i = 0; i < g.elements.size(); ++i) elements.push(element_json(g.elements[i], i));
-    j.set("elements", elements);
-    j.set("instance", Json(double(h.instance_index(g) + 1)));
+    for (size_t i = 0; i < g.elements.size(); ++i) elements.push_back(element_json(g.elements[i], i));
+    j["elements"] = elements;
+    j["instance"] = Json(double(h.instance_index(g) + 1));
     return j;
 }
 
 Json problems_json(const std::vector<std::string>& problems) {
     Json p = Json::array();
-    for (const std::string& s : problems) p.push(Json(s));
+    for (const std::string& s : problems) p.push_back(Json(s));
     return p;
 }
 
@@ -76,9 +76,9 @@ Json events_json(const std::vector<KeyEvent>& events) {
     Json out = Json::array();
     for (const KeyEvent& e : events) {
         Json ev = Json::object();
-        ev.set("event", Json(hex(e.id)));
-        ev.set("value", Json(double(e.value)));
-        out.push(ev);
+        ev["event"] = Json(hex(e.id));
+        ev["value"] = Json(double(e.value));
+        out.push_back(ev);
     }
     return out;
 }
@@ -88,7 +88,7 @@ Json changed_variables(const std::map<uint32_t, VAR_VALUE>& before, const Variab
     for (const auto& [token, value] : now.all()) {
         auto it = before.find(token);
         if (it != before.end() && std::memcmp(&it->second, &value, sizeof value) == 0) continue;
-        changed.set(std::to_string(token), Json(now.number(token)));
+        changed[std::to_string(token)] = Json(now.number(token));
     }
     return changed;
 }
@@ -100,14 +100,14 @@ Json cockpit_changes(const Cockpit& before, const Cockpit& after) {
     for (const auto& [id, open] : after.windows) {
         auto it = before.windows.find(id);
         if (it != before.windows.end() && it->second == open) continue;
-        windows.set(std::to_string(id), Json::boolean(open));
+        windows[std::to_string(id)] = Json(open);
         any_window = true;
     }
-    if (any_window) out.set("windows", windows);
-    if (before.view != after.view) out.set("view", Json(double(after.view)));
-    if (before.kneeboard != after.kneeboard) out.set("kneeboard", Json::boolean(after.kneeboard));
-    if (before.atc_menu != after.atc_menu) out.set("atc_menu", Json::boolean(after.atc_menu));
-    if (before.map != after.map) out.set("map", Json::boolean(after.map));
+    if (any_window) out["windows"] = windows;
+    if (before.view != after.view) out["view"] = Json(double(after.view));
+    if (before.kneeboard != after.kneeboard) out["kneeboard"] = Json(after.kneeboard);
+    if (before.atc_menu != after.atc_menu) out["atc_menu"] = Json(after.atc_menu);
+    if (before.map != after.map) out["map"] = Json(after.map);
     return out;
 }
 
@@ -115,7 +115,7 @@ ElementSnapshot snapshot_elements(const Host& h) {
     ElementSnapshot snap;
     for (const auto& g : h.instances()) {
         std::vector<std::string> each;
-        for (size_t i = 0; i < g->elements.size(); ++i) each.push_back(element_json(g->elements[i], i).dump());
+        for (size_t i = 0; i < g->elements.size(); ++i) each.push_back(json_text(element_json(g->elements[i], i)));
         snap.push_back(std::move(each));
     }
     return snap;
@@ -129,16 +129,16 @@ Json changed_gauges(const Host& h, const ElementSnapshot& before) {
         bool any = false;
         for (size_t i = 0; i < g.elements.size(); ++i) {
             Json now = element_json(g.elements[i], i);
-            if (n < before.size() && i < before[n].size() && before[n][i] == now.dump()) continue;
-            elements.push(now);
+            if (n < before.size() && i < before[n].size() && before[n][i] == json_text(now)) continue;
+            elements.push_back(now);
             any = true;
         }
         if (!any) continue;
         Json entry = Json::object();
-        entry.set("gauge", Json(g.name()));
-        entry.set("instance", Json(double(h.instance_index(g) + 1)));
-        entry.set("elements", elements);
-        out.push(entry);
+        entry["gauge"] = Json(g.name());
+        entry["instance"] = Json(double(h.instance_index(g) + 1));
+        entry["elements"] = elements;
+        out.push_back(entry);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "host/front/run_session.h"
 
 #include <cerrno>
+#include <functional>
 #include <cstdlib>
 #include <istream>
 #include <map>
@@ -162,8 +163,6 @@ struct RunSession::Context {
         std::string error;
         GaugeInstance* g = find_gauge_ref(h, ref, &error);
         if (g == nullptr) throw CommandError(error);
-        answer.set("gauge", Json(g->name()));
-        answer.set("instance", Json(double(h.instance_index(*g) + 1)));
         *next = i;
         return *g;
     }
@@ -182,11 +181,11 @@ std::optional<std::string> RunSession::execute(const std::string& line, int line
     std::string error;
     auto words = split_command_line(line, &error);
     Json out = Json::object();
-    out.set("line", Json(double(line_number)));
+    out["line"] = Json(double(line_number));
     if (!words) {
         failed_ = true;
-        out.set("error", Json(error));
-        return out.dump();
+        out["error"] = Json(error);
+        return json_text(out);
     }
     if (words->empty() || (*words)[0][0] == '#') return std::nullopt;
 
@@ -201,33 +200,74 @@ std::optional<std::string> RunSession::execute(const std::string& line, int line
         {"move", &RunSession::cmd_move},       {"release", &RunSession::cmd_release},
     };
     const std::string& name = (*words)[0];
-    out.set("command", Json(name));
+    out["command"] = Json(name);
     Handler handler = nullptr;
     for (const auto& [n, h] : commands)
         if (name == n) handler = h;
     if (handler == nullptr) {
         failed_ = true;
-        out.set("error", Json("unknown command '" + name + "' (set, frame, click, drag, press, move, "
-                              "release, tooltip, render, events, vars, units, state, list)"));
-        return out.dump();
+        out["error"] = Json("unknown command '" + name + "' (set, frame, click, drag, press, move, "
+                              "release, tooltip, render, events, vars, units, state, list)");
+        return json_text(out);
     }
+    return json_text(answer(line_number, name, [&](Context& c) {
+        c.words.assign(words->begin() + 1, words->end());
+        (this->*handler)(c);
+    }));
+}
+
+Json RunSession::answer(int line, const std::string& command, const std::function<void(Context&)>& op) {
+    Json out = Json::object();
+    out["line"] = line;
+    out["command"] = command;
     Context c;
-    c.words.assign(words->begin() + 1, words->end());
     c.answer = out;
     try {
-        (this->*handler)(c);
+        op(c);
     } catch (const CommandError& e) {
         failed_ = true;
-        out.set("error", Json(e.what()));
-        return out.dump();
+        out["error"] = Json(e.what());
+        return out;
     }
     const auto& problems = host_.problems();
     if (problems.size() > problems_seen_) {
-        c.answer.set("problems", problems_json(std::vector<std::string>(
-                                     problems.begin() + long(problems_seen_), problems.end())));
+        c.answer["problems"] = problems_json(std::vector<std::string>(
+                                     problems.begin() + long(problems_seen_), problems.end()));
         problems_seen_ = problems.size();
     }
-    return c.answer.dump();
+    return std::move(c.answer);
+}
+
+// ---- the operations, typed: the live page calls these, the commands below parse into them ----
+
+Json RunSession::frame(int line, int frames) {
+    return answer(line, "frame", [&](Context& c) { op_frame(c, frames); });
+}
+Json RunSession::click(int line, GaugeInstance& gauge, PIXPOINT at, bool right, int hold_frames) {
+    return answer(line, "click", [&](Context& c) { op_click(c, gauge, at, right, hold_frames); });
+}
+Json RunSession::drag(int line, GaugeInstance& gauge, PIXPOINT at, const std::vector<PIXPOINT>& path) {
+    return answer(line, "drag", [&](Context& c) { op_drag(c, gauge, at, path); });
+}
+Json RunSession::press(int line, GaugeInstance& gauge, PIXPOINT at, bool right) {
+    return answer(line, "press", [&](Context& c) { op_press(c, gauge, at, right); });
+}
+Json RunSession::move(int line, PIXPOINT at) {
+    return answer(line, "move", [&](Context& c) { op_move(c, at); });
+}
+Json RunSession::release(int line) {
+    return answer(line, "release", [&](Context&) { host_.release(); });
+}
+Json RunSession::tooltip(int line, GaugeInstance& gauge, PIXPOINT at) {
+    return answer(line, "tooltip", [&](Context& c) { op_tooltip(c, gauge, at); });
+}
+Json RunSession::units(int line, std::optional<Units> to) {
+    return answer(line, "units", [&](Context& c) { op_units(c, to); });
+}
+
+void RunSession::name_gauge(Context& c, const GaugeInstance& g) {
+    c.answer["gauge"] = Json(g.name());
+    c.answer["instance"] = Json(double(host_.instance_index(g) + 1));
 }
 
 void RunSession::cmd_set(Context& c) {
@@ -250,32 +290,36 @@ void RunSession::cmd_set(Context& c) {
     for (const Assignment& a : assignments) {
         if (a.atc_id) {
             host_.set_atc_id(a.value);
-            set.set("ATC_ID", Json(a.value));
+            set["ATC_ID"] = Json(a.value);
             continue;
         }
         host_.vars().set_from_text(a.token, a.value);
-        set.set(std::to_string(a.token), Json(host_.vars().number(a.token)));
+        set[std::to_string(a.token)] = Json(host_.vars().number(a.token));
         if (!host_.token_is_read(a.token)) {
-            warnings.push(Json("no gauge and no host model has read token " + std::to_string(a.token)));
+            warnings.push_back(Json("no gauge and no host model has read token " + std::to_string(a.token)));
             warned = true;
         }
     }
-    c.answer.set("set", set);
-    if (warned) c.answer.set("warnings", warnings);
+    c.answer["set"] = set;
+    if (warned) c.answer["warnings"] = warnings;
 }
 
 void RunSession::cmd_frame(Context& c) {
     if (c.words.size() > 1) throw CommandError("frame takes at most one number: frame [N]");
-    int frames = c.words.empty() ? 1 : count_of(c.words[0], "frame", 0, 1000000);
+    op_frame(c, c.words.empty() ? 1 : count_of(c.words[0], "frame", 0, 1000000));
+}
+
+void RunSession::op_frame(Context& c, int frames) {
+    if (frames < 0 || frames > 1000000) throw CommandError("frame takes a whole number from 0 to 1000000");
     ElementSnapshot before = snapshot_elements(host_);
     std::vector<KeyEvent> events;
     host_.model().capture(&events);
     for (int i = 0; i < frames; ++i) host_.frame();
     host_.model().capture(nullptr);
-    c.answer.set("frames", Json(double(frames)));
-    c.answer.set("time_s", Json(host_.vars().number(604)));
-    c.answer.set("events", events_json(events));
-    c.answer.set("changed", changed_gauges(host_, before));
+    c.answer["frames"] = Json(double(frames));
+    c.answer["time_s"] = Json(host_.vars().number(604));
+    c.answer["events"] = events_json(events);
+    c.answer["changed"] = changed_gauges(host_, before);
 }
 
 struct RunSession::Before {
@@ -286,11 +330,11 @@ struct RunSession::Before {
 };
 
 void RunSession::mouse_answer(Context& c, const Before& before, const ClickResult& r) {
-    c.answer.set("hit", Json::boolean(r.hit));
-    c.answer.set("events", events_json(r.events));
-    c.answer.set("variables", changed_variables(before.vars, host_.vars()));
-    c.answer.set("cockpit", cockpit_changes(before.cockpit, host_.model().cockpit()));
-    c.answer.set("changed", changed_gauges(host_, before.elements));
+    c.answer["hit"] = Json(r.hit);
+    c.answer["events"] = events_json(r.events);
+    c.answer["variables"] = changed_variables(before.vars, host_.vars());
+    c.answer["cockpit"] = cockpit_changes(before.cockpit, host_.model().cockpit());
+    c.answer["changed"] = changed_gauges(host_, before.elements);
 }
 
 namespace {
@@ -331,13 +375,18 @@ void RunSession::cmd_click(Context& c) {
     size_t i = 0;
     GaugeInstance& g = c.gauge(host_, &i);
     MouseWords m = mouse_words(c.words, i, true, "click takes GAUGE[#I] X,Y [right] [hold N]");
+    op_click(c, g, m.at, m.right, m.hold);
+}
+
+void RunSession::op_click(Context& c, GaugeInstance& g, PIXPOINT at, bool right, int hold) {
+    name_gauge(c, g);
     Before before(host_);
-    uint32_t flags = m.right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE;
+    uint32_t flags = right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE;
     ClickResult r;
-    if (m.hold > 0) {
-        r = host_.hold(g, m.at.x, m.at.y, flags, m.hold);
+    if (hold > 0) {
+        r = host_.hold(g, at.x, at.y, flags, hold);
     } else {
-        r = host_.click(g, m.at.x, m.at.y, flags);
+        r = host_.click(g, at.x, at.y, flags);
         update_all(host_);
     }
     mouse_answer(c, before, r);
@@ -353,6 +402,11 @@ void RunSession::cmd_drag(Context& c) {
         if (!is_point(c.words[i])) throw CommandError("drag: '" + c.words[i] + "' is not X,Y");
         path.push_back(point_of(c.words[i]));
     }
+    op_drag(c, g, at, path);
+}
+
+void RunSession::op_drag(Context& c, GaugeInstance& g, PIXPOINT at, const std::vector<PIXPOINT>& path) {
+    name_gauge(c, g);
     Before before(host_);
     ClickResult r = host_.drag(g, at.x, at.y, path);
     update_all(host_);
@@ -363,19 +417,26 @@ void RunSession::cmd_press(Context& c) {
     size_t i = 0;
     GaugeInstance& g = c.gauge(host_, &i);
     MouseWords m = mouse_words(c.words, i, false, "press takes GAUGE[#I] X,Y [right]");
+    op_press(c, g, m.at, m.right);
+}
+
+void RunSession::op_press(Context& c, GaugeInstance& g, PIXPOINT at, bool right) {
+    name_gauge(c, g);
     Before before(host_);
-    ClickResult r = host_.press(g, m.at.x, m.at.y, m.right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE);
+    ClickResult r = host_.press(g, at.x, at.y, right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE);
     update_all(host_);
     mouse_answer(c, before, r);
 }
 
 void RunSession::cmd_move(Context& c) {
     if (c.words.size() != 1 || !is_point(c.words[0])) throw CommandError("move takes X,Y");
+    op_move(c, point_of(c.words[0]));
+}
+
+void RunSession::op_move(Context& c, PIXPOINT at) {
     GaugeInstance* g = host_.held_gauge();
     if (g == nullptr) throw CommandError("move: no button is down (press first)");
-    c.answer.set("gauge", Json(g->name()));
-    c.answer.set("instance", Json(double(host_.instance_index(*g) + 1)));
-    PIXPOINT at = point_of(c.words[0]);
+    name_gauge(c, *g);
     Before before(host_);
     ClickResult r;
     host_.model().capture(&r.events);
@@ -394,9 +455,13 @@ void RunSession::cmd_tooltip(Context& c) {
     size_t i = 0;
     GaugeInstance& g = c.gauge(host_, &i);
     if (c.words.size() != i + 1) throw CommandError("tooltip takes GAUGE[#I] X,Y");
-    PIXPOINT at = point_of(c.words[i]);
+    op_tooltip(c, g, point_of(c.words[i]));
+}
+
+void RunSession::op_tooltip(Context& c, GaugeInstance& g, PIXPOINT at) {
+    name_gauge(c, g);
     auto text = host_.tooltip(g, at.x, at.y);
-    c.answer.set("tooltip", text ? Json(*text) : Json());
+    c.answer["tooltip"] = text ? Json(*text) : Json();
 }
 
 void RunSession::cmd_render(Context& c) {
@@ -435,7 +500,7 @@ void RunSession::cmd_render(Context& c) {
         Surface picture = renderer_->panel_picture(window);
         if (!write_png(picture.get(), file, &error)) throw CommandError(error);
     }
-    c.answer.set("file", Json(file));
+    c.answer["file"] = Json(file);
 #else
     (void)c;
     throw CommandError("this build of the host draws nothing");
@@ -449,7 +514,7 @@ void RunSession::cmd_events(Context& c) {
     const auto& log = host_.model().log();
     uint64_t total = host_.model().dropped() + log.size();
     uint64_t fresh = std::min<uint64_t>(total - events_seen_, log.size());
-    c.answer.set("events", events_json(std::vector<KeyEvent>(log.end() - long(fresh), log.end())));
+    c.answer["events"] = events_json(std::vector<KeyEvent>(log.end() - long(fresh), log.end()));
     events_seen_ = total;
 }
 
@@ -457,19 +522,25 @@ void RunSession::cmd_vars(Context& c) {
     Json vars = Json::object();
     if (c.words.empty()) {
         for (const auto& [token, value] : host_.vars().all())
-            vars.set(std::to_string(token), Json(host_.vars().number(token)));
+            vars[std::to_string(token)] = Json(host_.vars().number(token));
     } else {
         for (const std::string& w : c.words) {
             uint32_t token = token_of(w);
-            vars.set(std::to_string(token), Json(host_.vars().number(token)));
+            vars[std::to_string(token)] = Json(host_.vars().number(token));
         }
     }
-    c.answer.set("variables", vars);
+    c.answer["variables"] = vars;
 }
 
 void RunSession::cmd_units(Context& c) {
     if (c.words.size() > 1 || (c.words.size() == 1 && c.words[0] != "metric" && c.words[0] != "british"))
         throw CommandError("units takes nothing, 'metric' or 'british'");
+    std::optional<Units> to;
+    if (c.words.size() == 1) to = c.words[0] == "british" ? Units::british : Units::metric;
+    op_units(c, to);
+}
+
+void RunSession::op_units(Context& c, std::optional<Units> to) {
     GaugeInstance* sw = host_.find_instance(kUnitsSwitch);
     if (sw == nullptr || sw->elements.size() <= kUnitsLeverElement)
         throw CommandError(std::string("the panel has no ") + kUnitsSwitch +
@@ -477,7 +548,7 @@ void RunSession::cmd_units(Context& c) {
     auto shown = [&] { return sw->elements[kUnitsLeverElement].icon_index == 1 ? "british" : "metric"; };
     ElementSnapshot before = snapshot_elements(host_);
     bool switched = false;
-    if (c.words.size() == 1 && c.words[0] != shown()) {
+    if (to && (*to == Units::british) != (std::string(shown()) == "british")) {
         // The switch's own area, clicked in its middle, as a pilot would.
         const MouseArea* area = nullptr;
         for (const MouseArea& a : sw->mouse.areas)
@@ -489,24 +560,24 @@ void RunSession::cmd_units(Context& c) {
             if (each->installed) host_.update(*each);
         switched = true;
     }
-    c.answer.set("units", Json(shown()));
-    c.answer.set("switched", Json::boolean(switched));
-    if (switched) c.answer.set("changed", changed_gauges(host_, before));
+    c.answer["units"] = Json(shown());
+    c.answer["switched"] = Json(switched);
+    if (switched) c.answer["changed"] = changed_gauges(host_, before);
 }
 
 void RunSession::cmd_state(Context& c) {
     Json gauges = Json::array();
     if (c.words.empty()) {
-        for (const auto& g : host_.instances()) gauges.push(gauge_json(host_, *g));
+        for (const auto& g : host_.instances()) gauges.push_back(gauge_json(host_, *g));
     } else {
         std::string ref;
         for (const std::string& w : c.words) ref += (ref.empty() ? "" : " ") + w;
         std::string error;
         GaugeInstance* g = find_gauge_ref(host_, ref, &error);
         if (g == nullptr) throw CommandError(error);
-        gauges.push(gauge_json(host_, *g));
+        gauges.push_back(gauge_json(host_, *g));
     }
-    c.answer.set("gauges", gauges);
+    c.answer["gauges"] = gauges;
 }
 
 void RunSession::cmd_list(Context& c) {
@@ -514,15 +585,15 @@ void RunSession::cmd_list(Context& c) {
     Json gauges = Json::array();
     for (const auto& g : host_.instances()) {
         Json j = Json::object();
-        j.set("window", Json(double(g->window)));
-        j.set("module", Json(g->module->name()));
-        j.set("gauge", Json(g->name()));
-        j.set("instance", Json(double(host_.instance_index(*g) + 1)));
-        j.set("x", Json(double(g->line.x)));
-        j.set("y", Json(double(g->line.y)));
-        gauges.push(j);
+        j["window"] = Json(double(g->window));
+        j["module"] = Json(g->module->name());
+        j["gauge"] = Json(g->name());
+        j["instance"] = Json(double(host_.instance_index(*g) + 1));
+        j["x"] = Json(double(g->line.x));
+        j["y"] = Json(double(g->line.y));
+        gauges.push_back(j);
     }
-    c.answer.set("gauges", gauges);
+    c.answer["gauges"] = gauges;
 }
 
 int run_script(RunSession& session, std::istream& in, std::ostream& out) {

@@ -2,12 +2,14 @@
 // per command (panel-host run, and the live page's clicks and drags).
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/front/json.h"
 #include "host/sim/stand_in_host.h"
 
 namespace host {
@@ -23,6 +25,8 @@ GaugeInstance* find_gauge_ref(Host& host, const std::string& ref, std::string* e
 std::optional<std::vector<std::string>> split_command_line(const std::string& line,
                                                            std::string* error);
 
+enum class Units { metric, british };
+
 class RunSession {
 public:
     // The host holds an installed panel; the session drives it from here on.
@@ -34,6 +38,22 @@ public:
     // One command line; its answer (one line of JSON without the newline), or
     // nothing for a blank line or a comment (first non-blank character '#').
     std::optional<std::string> execute(const std::string& line, int line_number);
+
+    // The operations behind the commands, typed, for a caller that holds their
+    // arguments already (the live page). Each does what its command line does and
+    // gives the same answer: "line" and "command" first, "error" (and a failed
+    // session) when it cannot be done. A command line parses into these.
+    Json frame(int line, int frames);
+    Json click(int line, GaugeInstance& gauge, PIXPOINT at, bool right, int hold_frames = 0);
+    Json drag(int line, GaugeInstance& gauge, PIXPOINT at, const std::vector<PIXPOINT>& path);
+    Json press(int line, GaugeInstance& gauge, PIXPOINT at, bool right);
+    Json move(int line, PIXPOINT at);
+    Json release(int line);
+    Json tooltip(int line, GaugeInstance& gauge, PIXPOINT at);
+    // Without `to`, the units the dials show; with it, the units switch clicked
+    // when they differ.
+    Json units(int line, std::optional<Units> to);
+
     // Whether any command so far answered with an error.
     bool failed() const { return failed_; }
 
@@ -42,6 +62,17 @@ public:
 
 private:
     struct Context;
+    // The answer of one command or operation: "line", "command", what `op`
+    // adds, and the problems the host reported meanwhile; "error" when it throws.
+    Json answer(int line, const std::string& command, const std::function<void(Context&)>& op);
+    void name_gauge(Context& c, const GaugeInstance& gauge);
+    void op_frame(Context& c, int frames);
+    void op_click(Context& c, GaugeInstance& g, PIXPOINT at, bool right, int hold);
+    void op_drag(Context& c, GaugeInstance& g, PIXPOINT at, const std::vector<PIXPOINT>& path);
+    void op_press(Context& c, GaugeInstance& g, PIXPOINT at, bool right);
+    void op_move(Context& c, PIXPOINT at);
+    void op_tooltip(Context& c, GaugeInstance& g, PIXPOINT at);
+    void op_units(Context& c, std::optional<Units> to);
     void cmd_set(Context& c);
     void cmd_frame(Context& c);
     void cmd_click(Context& c);

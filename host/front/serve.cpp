@@ -86,7 +86,7 @@ public:
         s.Get("/api/frame", [this](const httplib::Request&, httplib::Response& res) { frame(res); });
         s.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex_);
-            res.set_content(state_json().dump(), "application/json");
+            res.set_content(json_text(state_json()), "application/json");
         });
         s.Get("/api/tooltip", [this](const httplib::Request& req, httplib::Response& res) { tooltip(req, res); });
         s.Post("/api/mouse", [this](const httplib::Request& req, httplib::Response& res) { mouse(req, res); });
@@ -99,13 +99,13 @@ public:
 private:
     Json state_json() {
         Json j = Json::object();
-        j.set("night", Json::boolean(renderer_.night()));
-        j.set("demo", Json::boolean(demo_running_));
-        j.set("demo_available", Json::boolean(flight_.has_value()));
-        j.set("paused", Json::boolean(options_.paused));
-        auto units = session_.execute("units", ++line_);
-        j.set("units", Json(units && units->find("\"british\"") != std::string::npos ? "british" : "metric"));
-        j.set("title", Json(host_.panel().path));
+        j["night"] = Json(renderer_.night());
+        j["demo"] = Json(demo_running_);
+        j["demo_available"] = Json(flight_.has_value());
+        j["paused"] = Json(options_.paused);
+        Json units = session_.units(++line_, std::nullopt);
+        j["units"] = Json(units.value("units", "") == "british" ? "british" : "metric");
+        j["title"] = Json(host_.panel().path);
         return j;
     }
 
@@ -116,7 +116,7 @@ private:
         const STAND_IN_SOUND_CALL* calls = stand_in_sound_calls();
         for (size_t i = std::min(sounds_seen_, count); i < count; ++i)
             if (calls[i].call == STAND_IN_BUFFER_PLAY && calls[i].result == 0 && !calls[i].dead)
-                ids.push(Json(double(calls[i].object)));
+                ids.push_back(Json(double(calls[i].object)));
         sounds_seen_ = count;
         return ids;
     }
@@ -170,7 +170,7 @@ private:
         }
         res.set_header("X-Width", std::to_string(w));
         res.set_header("X-Height", std::to_string(h));
-        res.set_header("X-Sounds", take_sounds().dump());
+        res.set_header("X-Sounds", json_text(take_sounds()));
         res.set_header("Cache-Control", "no-store");
         res.set_content(std::move(rgba), "application/octet-stream");
     }
@@ -184,14 +184,17 @@ private:
         return out;
     }
 
-    void answer(httplib::Response& res, const std::string& command, std::optional<std::string> run_answer) {
+    // The page's answer: what was done, as a run would write its command, the
+    // sounds started, and the session's answer to it.
+    void answer(httplib::Response& res, const std::string& command, std::optional<Json> run_answer) {
         Json out = Json::object();
-        out.set("command", Json(command));
-        out.set("sounds", take_sounds());
-        std::string body = out.dump();
-        if (run_answer) body = body.substr(0, body.size() - 1) + ",\"answer\":" + *run_answer + "}";
-        res.set_content(body, "application/json");
+        out["command"] = Json(command);
+        out["sounds"] = take_sounds();
+        if (run_answer) out["answer"] = std::move(*run_answer);
+        res.set_content(json_text(out), "application/json");
     }
+
+    static std::string point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
     void tooltip(const httplib::Request& req, httplib::Response& res) {
         auto x = int_param(req, "x"), y = int_param(req, "y");
@@ -199,12 +202,12 @@ private:
         std::lock_guard<std::mutex> lock(mutex_);
         Renderer::PanelHit hit = renderer_.gauge_at(*x, *y);
         if (hit.gauge == nullptr) return answer(res, "", std::nullopt);
-        std::string command = "tooltip " + ref(*hit.gauge) + " " + std::to_string(hit.x) + "," + std::to_string(hit.y);
-        answer(res, command, session_.execute(command, ++line_));
+        answer(res, "tooltip " + ref(*hit.gauge) + " " + point(hit.x, hit.y),
+               session_.tooltip(++line_, *hit.gauge, {hit.x, hit.y}));
     }
 
     void release() {
-        session_.execute("release", ++line_);
+        session_.release(++line_);
         held_gauge_ = nullptr;
     }
 
@@ -222,14 +225,13 @@ private:
             if (held_gauge_) release();
             Renderer::PanelHit hit = renderer_.gauge_at(*x, *y);
             if (hit.gauge == nullptr) return answer(res, "", std::nullopt);
-            command = "press " + ref(*hit.gauge) + " " + std::to_string(hit.x) + "," + std::to_string(hit.y) +
-                      (button == "right" ? " right" : "");
+            command = "press " + ref(*hit.gauge) + " " + point(hit.x, hit.y) + (button == "right" ? " right" : "");
             held_gauge_ = hit.gauge;
             held_origin_x_ = *x - hit.x * hit.scale_x;
             held_origin_y_ = *y - hit.y * hit.scale_y;
             held_scale_x_ = hit.scale_x;
             held_scale_y_ = hit.scale_y;
-            auto run_answer = session_.execute(command, ++line_);
+            Json run_answer = session_.press(++line_, *hit.gauge, {hit.x, hit.y}, button == "right");
             if (host_.held_gauge() == nullptr) held_gauge_ = nullptr;  // the press hit no area
             return answer(res, command, run_answer);
         }
@@ -237,19 +239,18 @@ private:
             if (!held_gauge_) return answer(res, "", std::nullopt);
             int gx = int(std::floor((*x - held_origin_x_) / held_scale_x_));
             int gy = int(std::floor((*y - held_origin_y_) / held_scale_y_));
-            command = "move " + std::to_string(gx) + "," + std::to_string(gy);
-            return answer(res, command, session_.execute(command, ++line_));
+            return answer(res, "move " + point(gx, gy), session_.move(++line_, {gx, gy}));
         }
         if (!held_gauge_) return answer(res, "", std::nullopt);
         held_gauge_ = nullptr;
-        answer(res, "release", session_.execute("release", ++line_));
+        answer(res, "release", session_.release(++line_));
     }
 
     void units(const httplib::Request& req, httplib::Response& res) {
         std::string to = req.get_param_value("to");
         if (to != "metric" && to != "british") return bad(res, "to is metric or british");
         std::lock_guard<std::mutex> lock(mutex_);
-        answer(res, "units " + to, session_.execute("units " + to, ++line_));
+        answer(res, "units " + to, session_.units(++line_, to == "british" ? Units::british : Units::metric));
     }
 
     void night(const httplib::Request& req, httplib::Response& res) {
@@ -257,7 +258,7 @@ private:
         if (on != "0" && on != "1") return bad(res, "on is 0 or 1");
         std::lock_guard<std::mutex> lock(mutex_);
         renderer_.set_night(on == "1");
-        res.set_content(state_json().dump(), "application/json");
+        res.set_content(json_text(state_json()), "application/json");
     }
 
     void demo(const httplib::Request& req, httplib::Response& res) {
@@ -274,7 +275,7 @@ private:
             last_frame_ = Clock::now();
         }
         demo_running_ = on == "1";
-        res.set_content(state_json().dump(), "application/json");
+        res.set_content(json_text(state_json()), "application/json");
     }
 
     void sound(const httplib::Request& req, httplib::Response& res) {
