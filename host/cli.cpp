@@ -328,8 +328,9 @@ int cmd_render(const CliOptions& o) {
                 bool known = false;
                 for (const host::PanelWindow& w : h.panel().windows) known |= w.number == *o.window;
                 if (!known) throw CliError("the panel has no window " + std::to_string(*o.window));
-            } else if (h.panel().windows.empty()) {
-                throw CliError("the panel has no windows");
+            } else if (h.panel().main_window() == nullptr) {
+                throw CliError(h.panel().windows.empty() ? "the panel has no windows"
+                                                         : "the panel has no windows, only textures (--texture NAME)");
             }
             if (auto refused = renderer.over_budget(o.window)) throw host::PanelConfigError(*refused);
             own = renderer.panel_picture(o.window);

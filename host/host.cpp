@@ -188,18 +188,23 @@ void Host::load_panel(const PanelConfig& config) {
     for (const std::string& w : config.warnings) report(w);
     // The modules that are not there, in the order met: the first line naming
     // each, and how many of the panel's gauges it holds.
-    std::vector<std::pair<const GaugeLine*, int>> absent_modules;
+    struct Absent {
+        const GaugeLine* first;
+        const PanelWindow* window;
+        int count;
+    };
+    std::vector<Absent> absent_modules;
     for (const PanelWindow& w : config.windows) {
         if (w.ident >= 0) window_visible()[w.ident] = w.visible;
         for (const GaugeLine& line : w.gauges) {
             if (is_plain_module_name(line.module) && !module_present(line.module)) {
                 absent_.push_back({line, w.number});
                 auto known = std::find_if(absent_modules.begin(), absent_modules.end(),
-                                          [&](const auto& m) { return m.first->module == line.module; });
+                                          [&](const Absent& m) { return m.first->module == line.module; });
                 if (known == absent_modules.end())
-                    absent_modules.push_back({&line, 1});
+                    absent_modules.push_back({&line, &w, 1});
                 else
-                    ++known->second;
+                    ++known->count;
                 continue;
             }
             std::string error;
@@ -207,11 +212,12 @@ void Host::load_panel(const PanelConfig& config) {
                 throw PanelConfigError(config.path + ":" + std::to_string(line.line) + ": " + error);
         }
     }
-    for (const auto& [line, count] : absent_modules)
-        report(config.path + ":" + std::to_string(line->line) + ": module '" + line->module +
-               "' is not there (looked for " + module_file_name(line->module) + " in " +
-               std::to_string(module_dirs_.size()) + " module directories): its " + std::to_string(count) +
-               (count == 1 ? " gauge is" : " gauges are") + " skipped and shown as outlines");
+    for (const Absent& a : absent_modules)
+        report(config.path + ":" + std::to_string(a.first->line) + ": module '" + a.first->module +
+               "' is not there (looked for " + module_file_name(a.first->module) + " in " +
+               std::to_string(module_dirs_.size()) + " module directories): its " + std::to_string(a.count) +
+               (a.count == 1 ? " gauge is" : " gauges are") + " skipped and shown as outlines (the first in " +
+               a.window->label() + ")");
 }
 
 GaugeInstance* Host::find_instance(const std::string& gauge_name, size_t nth) {

@@ -25,6 +25,13 @@ std::string folder_of(const std::string& path) {
 // Side of an absent gauge's outline when its line gives no width, in design units.
 constexpr int kAbsentGaugeSide = 50;
 
+// The reader's message names the file already when it could not read it.
+std::string background_problem(const PanelWindow& window, const std::string& path, bool was_read,
+                               const std::string& why) {
+    return ":" + std::to_string(window.line) + ": window background " + (was_read ? path + ": " : std::string()) +
+           why + ", for " + window.label();
+}
+
 }  // namespace
 
 const PanelWindow* Renderer::window_of(int number) const {
@@ -150,8 +157,7 @@ std::optional<PixelSize> Renderer::background_size(const PanelWindow& window) {
     std::optional<PixelSize> size;
     if (bm) size = PixelSize{bm->width, bm->height};
     else
-        report_once(host_.panel().path + ":" + std::to_string(window.line) + ": window background " +
-                    (bytes ? path + ": " : std::string()) + why);
+        report_once(host_.panel().path + background_problem(window, path, bytes.has_value(), why));
     return background_sizes_[path] = size;
 }
 
@@ -177,9 +183,7 @@ cairo_surface_t* Renderer::window_background(const PanelWindow& window) {
                         0xFF000000u | apply_tone(bm->at(x, y), tone);
             cairo_surface_mark_dirty(picture.get());
         } else {
-            // The reader's message names the file already.
-            report_once(host_.panel().path + ":" + std::to_string(window.line) + ": window background " +
-                        (bytes ? path + ": " : std::string()) + why);
+            report_once(host_.panel().path + background_problem(window, path, bytes.has_value(), why));
         }
         it = window_backgrounds_.emplace(key, std::move(picture)).first;
     }

@@ -174,6 +174,8 @@ TEST(DesignerPanel, LoadsWithTheAbsentModulesWarnedOnceEach) {
         << "named at its first line";
     EXPECT_NE(r.out.find("its 2 gauges are skipped and shown as outlines"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("its 1 gauge is skipped"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("outlines (the first in window 0 (Main Panel))"), std::string::npos)
+        << "[Window Titles] names the window";
     // The plate shows the identifier of aircraft.cfg's first livery.
     EXPECT_NE(r.out.find("\"text\":\"D-FTST\""), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("D-FXYZ"), std::string::npos);

@@ -10,6 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The same text as an aircraft.cfg: an identifier of one line, if any.
+    if (auto id = host::aircraft_cfg_atc_id(text))
+        if (id->find('\n') != std::string::npos || id->size() > size) __builtin_trap();
     try {
         host::PanelConfig config = host::parse_panel_config(text, "fuzz.cfg");
         for (const host::PanelWindow& w : config.windows) {
