@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "host/panel_config.h"
+#include "host/files/panel_config.h"
 
 namespace {
 
