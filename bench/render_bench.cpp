@@ -281,7 +281,7 @@ void run_panel(benchmark::State& state, const host::PanelConfig& config) {
 }
 
 void BM_Memcpy(benchmark::State& state) {
-    const size_t bytes = 1144 * 640 * 4;  // the example panel's picture
+    const size_t bytes = 1024 * 640 * 4;  // the example panel's picture
     std::vector<unsigned char> a(bytes, 1), b(bytes, 2);
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), bytes);

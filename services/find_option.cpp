@@ -2,26 +2,13 @@
 
 #include <string.h>
 
+#include "services/window_names.h"
+
 namespace {
 
 struct NamedId {
     const char* name;
     int32_t id;
-};
-
-// Tested in this order; the first name the text begins with wins.
-constexpr NamedId window_names[] = {
-    {"MAIN_PANEL",           0},
-    {"RADIO_STACK_PANEL",   50},
-    {"COMPASS_PANEL",       75},
-    {"ANNUNCIATOR_PANEL",  125},
-    {"ANNUNCIATOR2_PANEL", 150},
-    {"COLLECTIVE_PANEL",   200},
-    {"THROTTLE_PANEL",      10},
-    {"MINI_CONTROLS_PANEL", 100},
-    {"IFR_MAIN_PANEL",     175},
-    {"GPS_PANEL",          225},
-    {"OVERHEAD_PANEL",     250},
 };
 
 constexpr NamedId tooltip_names[] = {
@@ -78,7 +65,7 @@ int32_t option_integer(const char* text) {
 
 int32_t window_id_from_text(const char* text) {
     if (text == nullptr || *text == '\0') return -1;
-    for (const NamedId& row : window_names)
+    for (const WindowName& row : kWindowNames)
         if (begins_with(text, row.name)) return row.id;
     return option_integer(text);
 }

@@ -83,7 +83,6 @@ TEST(Cli, BadInputGivesAClearMessageAndNonZeroExit) {
         {"list /nonexistent/Korvane.so", "cannot load /nonexistent/Korvane.so"},
         {"list Nowhere" + kModules, "module 'Nowhere' not found"},
         {"frame --panel " + unknown_gauge + kModules, unknown_gauge + ":3: module 'Korvane' has no gauge 'Nope'"},
-        {"frame --panel " + unknown_module + kModules, unknown_module + ":2: module 'Nowhere' not found"},
         {"frame --panel " + malformed + kModules, malformed + ":4: gauge line needs"},
         {"frame --panel /nonexistent.cfg", "cannot read panel configuration"},
         {"frame --panel " + good + " --set 61" + kModules, "--set: expected TOKEN=VALUE"},
@@ -106,6 +105,11 @@ TEST(Cli, BadInputGivesAClearMessageAndNonZeroExit) {
         EXPECT_NE(r.status, -1) << "crashed: " << c.args;
         EXPECT_NE(r.out.find("panel-host: " + c.message), std::string::npos) << c.args << "\n" << r.out;
     }
+    // A module that is not there is skipped, as the simulator skips it: a
+    // problem, not a stop.
+    Outcome absent = run("frame --panel " + unknown_module + kModules);
+    EXPECT_EQ(absent.status, 0) << absent.out;
+    EXPECT_NE(absent.out.find(unknown_module + ":2: module 'Nowhere' is not there"), std::string::npos) << absent.out;
 }
 
 }  // namespace

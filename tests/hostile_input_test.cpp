@@ -137,6 +137,69 @@ TEST_F(Hostile, EveryBadFileIsRefusedWithAMessageNamingIt) {
         << "no picture of the refused panel";
 }
 
+// The keys of the simulator's forms under the same rules: out-of-range numbers
+// and NaN fractions refused with the line, textures and windows that would
+// be enormous held to the picture budget, an aircraft.cfg that is not a file
+// warned about.
+TEST_F(Hostile, TheSimulatorsPanelKeysKeepTheRules) {
+    const std::string d = dir_.string();
+    file("nan.cfg", "[Window00]\nwindow_pos=nan,0.5\n");
+    file("inf.cfg", "[Window00]\nwindow_size=inf,1\n");
+    file("code.cfg", "[Window00]\nposition=12\n");
+    file("texture.cfg", "[Vcockpit01]\npixel_size=1000000,1000000\n");
+    // Nine windows each blown up to the largest picture side, and a texture
+    // whose gauges, 1 unit wide on a texture of 1 unit, become 4096 pixels each.
+    std::string big_windows;
+    for (int i = 0; i < 9; ++i)
+        big_windows += "[Window0" + std::to_string(i) + "]\nsize_mm=300,300\nwindow_size_ratio=16\nposition=4\n";
+    file("big_windows.cfg", big_windows);
+    std::string big_texture = "[Window00]\nsize_mm=10,10\n[Vcockpit01]\nsize_mm=1,1\npixel_size=4096,4096\ntexture=$BIG\n";
+    for (int i = 0; i < 8; ++i) big_texture += "gauge0" + std::to_string(i) + "=Korvane!Airspeed, 0, 0, 1\n";
+    file("big_texture.cfg", big_texture);
+    // aircraft.cfg one folder up that is a directory, and one that is a pipe.
+    fs::create_directories(dir_ / "dir_ac" / "aircraft.cfg");
+    fs::create_directories(dir_ / "dir_ac" / "panel");
+    file("dir_ac/panel/panel.cfg", kAirspeed);
+    fs::create_directories(dir_ / "fifo_ac" / "panel");
+    ASSERT_EQ(mkfifo(path("fifo_ac/aircraft.cfg").c_str(), 0600), 0);
+    file("fifo_ac/panel/panel.cfg", kAirspeed);
+    file("name.cfg", "[Window00]\nsize_mm=100,100\nident=\x1b[31mPANEL\ngauge00=Korvane!Airspeed, 0, 0\n");
+
+    const Case cases[] = {
+        {"NaN fraction", "frame --panel $D/nan.cfg" + kModules, 1,
+         "$D/nan.cfg:2: window_pos takes two fractions of the screen, from 0.0 to 1.0 (got 'nan,0.5')"},
+        {"infinite size", "frame --panel $D/inf.cfg" + kModules, 1, "$D/inf.cfg:2: window_size takes two fractions"},
+        {"position code out of range", "frame --panel $D/code.cfg" + kModules, 1,
+         "$D/code.cfg:2: position takes a code from 0 to 8"},
+        {"huge pixel_size", "frame --panel $D/texture.cfg" + kModules, 1,
+         "$D/texture.cfg:2: pixel_size takes two whole numbers from 1 to 4096"},
+        {"windows over the budget", "render --panel $D/big_windows.cfg -o $D/o.png" + kModules, 1,
+         "$D/big_windows.cfg: the panel's pictures would take"},
+        {"texture over the budget", "render --panel $D/big_texture.cfg --texture BIG -o $D/o.png" + kModules, 1,
+         "$D/big_texture.cfg: the panel's pictures would take"},
+        {"the same panel's screen is small", "render --panel $D/big_texture.cfg -o $D/small.png" + kModules, 0, ""},
+        {"aircraft.cfg is a directory", "frame --panel $D/dir_ac/panel/panel.cfg" + kModules, 0,
+         "aircraft identifier not read: $D/dir_ac/panel/../aircraft.cfg: is a directory"},
+        {"aircraft.cfg is a pipe", "frame --panel $D/fifo_ac/panel/panel.cfg" + kModules, 0,
+         "aircraft identifier not read: $D/fifo_ac/panel/../aircraft.cfg: is a pipe"},
+        {"ident with control bytes", "render --panel $D/name.cfg -o $D/name.png" + kModules, 0,
+         "problem: $D/name.cfg:3: ident '\\x1B[31mPANEL' is neither"},
+        {"screen of no width", "frame --panel $D/name.cfg --screen 0x100" + kModules, 2,
+         "--screen takes a whole number from 1 to 4096"},
+        {"screen too large", "frame --panel $D/name.cfg --screen 100x5000" + kModules, 2,
+         "--screen takes a whole number from 1 to 4096"},
+        {"screen not WxH", "frame --panel $D/name.cfg --screen 800" + kModules, 2,
+         "--screen takes WIDTHxHEIGHT in pixels, not '800'"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = host(expand(c.args, d));
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(expand(c.message, d)), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(path("o.png"))) << "no picture of a refused panel";
+}
+
 TEST_F(Hostile, CommandLineNumbersAreDecimalOrHexWithinTheirRange) {
     std::string panel = file("panel.cfg", kAirspeed);
     const Case cases[] = {

@@ -366,8 +366,10 @@ TEST(RenderProblems, MissingOrTooSmallBitmapsAreReportedOnceAndNotDrawn) {
     EXPECT_EQ(rgb(s, 5, 35), 0x00C000u);
 }
 
-TEST(RenderProblems, PanelNamingAnUnknownGaugeOrModuleGivesItsLine) {
-    for (const char* line : {"gauge01=RenderFixture!No_Such_Gauge, 0, 0", "gauge01=NoSuchModule!Gauge, 0, 0"}) {
+// A gauge its module does not have is a mistake in the panel; a module that is
+// not there at all is skipped (tests/panel_screen_test.cpp).
+TEST(RenderProblems, PanelNamingAnUnknownGaugeGivesItsLine) {
+    for (const char* line : {"gauge01=RenderFixture!No_Such_Gauge, 0, 0", "gauge01=Bad.Module!Gauge, 0, 0"}) {
         Host h;
         h.add_module_dir(FIXTURE_DIR);
         std::string text = std::string("[Window00]\ngauge00=RenderFixture!Static_Gauge, 0, 0\n") + line + "\n";

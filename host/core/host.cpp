@@ -1,5 +1,6 @@
 #include "host/core/host.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -172,17 +173,52 @@ GaugeInstance* GaugeHost::add_gauge(const std::string& module_name, const std::s
     return &gi;
 }
 
+bool GaugeHost::module_present(const std::string& name) const {
+    for (const auto& m : modules_)
+        if (m->name() == name) return true;
+    for (const std::string& dir : module_dirs_)
+        if (input_exists((dir.empty() ? std::string(".") : dir) + "/" + module_file_name(name))) return true;
+    return false;
+}
+
 void GaugeHost::load_panel(const PanelConfig& config) {
     panel_ = config;
+    absent_.clear();
+    ++panel_generation_;
     if (config.atc_id) set_atc_id(*config.atc_id);
+    for (const std::string& w : config.warnings) report(w);
+    // The modules that are not there, in the order met: the first line naming
+    // each, and how many of the panel's gauges it holds.
+    struct Absent {
+        const GaugeLine* first;
+        const PanelWindow* window;
+        int count;
+    };
+    std::vector<Absent> absent_modules;
     for (const PanelWindow& w : config.windows) {
         if (w.ident >= 0) window_visible()[w.ident] = w.visible;
         for (const GaugeLine& line : w.gauges) {
+            if (is_plain_module_name(line.module) && !module_present(line.module)) {
+                absent_.push_back({line, w.number});
+                auto known = std::find_if(absent_modules.begin(), absent_modules.end(),
+                                          [&](const Absent& m) { return m.first->module == line.module; });
+                if (known == absent_modules.end())
+                    absent_modules.push_back({&line, &w, 1});
+                else
+                    ++known->count;
+                continue;
+            }
             std::string error;
             if (add_gauge(line.module, line.gauge, line, w.number, &error) == nullptr)
                 throw PanelConfigError(config.path + ":" + std::to_string(line.line) + ": " + error);
         }
     }
+    for (const Absent& a : absent_modules)
+        report(config.path + ":" + std::to_string(a.first->line) + ": module '" + a.first->module +
+               "' is not there (looked for " + module_file_name(a.first->module) + " in " +
+               std::to_string(module_dirs_.size()) + " module directories): its " + std::to_string(a.count) +
+               (a.count == 1 ? " gauge is" : " gauges are") + " skipped and shown as outlines (the first in " +
+               a.window->label() + ")");
 }
 
 GaugeInstance* GaugeHost::find_instance(const std::string& gauge_name, size_t nth) {
@@ -487,6 +523,7 @@ void GaugeHost::remove_all() {
 
 void GaugeHost::close_panel() {
     held_.reset();
+    ++panel_generation_;
     for (auto& g : instances_) {
         if (!g->installed) continue;
         if (g->header->gauge_header_version == GAUGE_HEADER_VERSION_700) {

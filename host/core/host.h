@@ -47,6 +47,13 @@ public:
     std::vector<char> parameters;
 };
 
+// A gauge line of the panel whose module is not there: skipped, as the
+// simulator skips it, and drawn as a labelled outline at its place.
+struct AbsentGauge {
+    GaugeLine line;
+    int window = 0;
+};
+
 struct ClickResult {
     bool hit = false;
     const MOUSERECT* rect = nullptr;
@@ -83,10 +90,23 @@ public:
     // Creates an instance of a gauge (not installed yet).
     GaugeInstance* add_gauge(const std::string& module, const std::string& gauge,
                              const GaugeLine& line, int window, std::string* error);
-    // Creates every gauge of a panel configuration; throws PanelConfigError with
-    // the file's line for an unknown module or gauge.
+    // Creates every gauge of a panel configuration. A gauge whose module is not
+    // in any module directory is skipped and kept in absent_gauges(), with one
+    // problem per module; throws PanelConfigError with the file's line for a
+    // module that cannot be loaded, a name that is not a plain module name, or a
+    // gauge its module does not have.
     void load_panel(const PanelConfig& config);
     const PanelConfig& panel() const { return panel_; }
+    const std::vector<AbsentGauge>& absent_gauges() const { return absent_; }
+    // Counts the panels loaded and closed: what was worked out from one panel
+    // is stale when it changes.
+    uint64_t panel_generation() const { return panel_generation_; }
+
+    // The virtual screen the panel's windows are placed on, in pixels; 0 x 0
+    // (the default) is the main window's size.
+    void set_screen(int width, int height) { screen_width_ = width, screen_height_ = height; }
+    int screen_width() const { return screen_width_; }
+    int screen_height() const { return screen_height_; }
 
     // Services 2 to 5 for every instance not installed yet, then 14 (the panel
     // connects to its window): to every instance the first time, and afterwards
@@ -177,6 +197,8 @@ public:
     PANELS& table() { return table_; }
 
 private:
+    // Whether a module of this name is loaded or in a module directory.
+    bool module_present(const std::string& name) const;
     LoadedModule* load_module_at(const std::string& path, const std::string& name, std::string* error);
     void call_service(GaugeInstance& gauge, uint32_t service, uintptr_t extra);
     void call_mouse_function(GaugeInstance& gauge, const MouseArea& area, int x, int y,
@@ -195,6 +217,9 @@ private:
     std::vector<std::unique_ptr<LoadedModule>> modules_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     PanelConfig panel_;
+    std::vector<AbsentGauge> absent_;
+    uint64_t panel_generation_ = 0;
+    int screen_width_ = 0, screen_height_ = 0;
     std::vector<std::string> problems_;
     std::set<uint32_t> failures_;  // the active ones
     std::string atc_id_ = "D-IKOR";

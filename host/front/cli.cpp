@@ -5,7 +5,7 @@
 //   panel-host click   --panel FILE --gauge NAME --at X,Y [--right] [--set ...]
 //   panel-host click   --panel FILE --gauge NAME --at X,Y --drag-to X,Y [--drag-to X,Y ...] [--set ...]
 //   panel-host tooltip --panel FILE --gauge NAME --at X,Y [--set ...]
-//   panel-host render  --panel FILE [--window N | --gauge NAME] [--set ...] [--frames N] [--night] -o OUT.png
+//   panel-host render  --panel FILE [--window N | --texture NAME | --gauge NAME] [--set ...] [--frames N] [--night] -o OUT.png
 //   panel-host render  --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png
 //   panel-host run     --panel FILE [--set ...] [SCRIPT]
 //   panel-host serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]
@@ -52,13 +52,14 @@ const char* const kUsage =
     "  frame   --panel FILE [--set TOKEN=VALUE ...] [--frames N]\n"
     "  click   --panel FILE --gauge NAME[#I] --at X,Y [--right] [--drag-to X,Y ...]\n"
     "  tooltip --panel FILE --gauge NAME[#I] --at X,Y\n"
-    "  render  --panel FILE [--window N | --gauge NAME[#I]] [--night] -o OUT.png\n"
+    "  render  --panel FILE [--window N | --texture NAME | --gauge NAME[#I]] [--night] -o OUT.png\n"
     "  render  --gauge Module!Gauge [--set ...] [--night] -o OUT.png\n"
     "  serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]\n"
     "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
     "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
     "%s"
     "Common: --modules DIR, --set TOKEN=VALUE (integer tokens take 0x hex; ATC_ID=TEXT),\n"
+    "--screen WxH (the screen the windows are placed on; the main window's size),\n"
     "--frames N (1). NAME#I is the I-th instance of the gauge, from 1, in panel order.\n"
     "Points X,Y are gauge pixels at the gauge's native size, from its top-left corner.\n"
     "JSON: elements count from 1 in draw order; a needle's \"angle\" is degrees clockwise\n"
@@ -131,6 +132,7 @@ void start_panel(host::Host& h, const CliOptions& o) {
     if (o.panel.empty()) throw CliError("--panel FILE is required");
     add_default_module_dirs(h, o);
     auto config = host::read_panel_config(o.panel);
+    if (o.screen) h.set_screen(o.screen->first, o.screen->second);
     h.load_panel(config);
     apply_assignments(h, o);
     h.install_all();
@@ -305,13 +307,30 @@ int cmd_render(const CliOptions& o) {
             host::GaugeInstance* g = host::find_gauge_ref(h, name, &error);
             if (g == nullptr) throw CliError(error);
             picture = renderer.gauge_picture(*g);
+        } else if (!o.texture.empty()) {
+            // A texture of the virtual cockpit, named with or without its "$".
+            auto bare = [](const std::string& t) { return t.empty() || t[0] != '$' ? t : t.substr(1); };
+            std::optional<int> number;
+            std::string known;
+            for (const host::PanelWindow& w : h.panel().windows) {
+                if (!w.vcockpit) continue;
+                known += (known.empty() ? "" : ", ") + w.texture;
+                if (bare(w.texture) == bare(o.texture)) number = w.number;
+            }
+            if (!number)
+                throw CliError("the panel has no texture '" + o.texture + "'" +
+                               (known.empty() ? std::string(" (it has no [VcockpitNN] section)") : " (it has " + known + ")"));
+            if (auto refused = renderer.over_budget(number)) throw host::PanelConfigError(*refused);
+            own = renderer.panel_picture(number);
+            picture = own.get();
         } else {
             if (o.window) {
                 bool known = false;
                 for (const host::PanelWindow& w : h.panel().windows) known |= w.number == *o.window;
                 if (!known) throw CliError("the panel has no window " + std::to_string(*o.window));
-            } else if (h.panel().windows.empty()) {
-                throw CliError("the panel has no windows");
+            } else if (h.panel().main_window() == nullptr) {
+                throw CliError(h.panel().windows.empty() ? "the panel has no windows"
+                                                         : "the panel has no windows, only textures (--texture NAME)");
             }
             if (auto refused = renderer.over_budget(o.window)) throw host::PanelConfigError(*refused);
             own = renderer.panel_picture(o.window);

@@ -20,6 +20,13 @@ std::pair<int, int> parse_point(const std::string& text, const std::string& opti
                           parse_int(text.substr(comma + 1), option, -100000, 100000));
 }
 
+// WxH: the virtual screen's size in pixels.
+std::pair<int, int> parse_screen(const std::string& text, const std::string& option) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) throw CliError(option + " takes WIDTHxHEIGHT in pixels, not '" + text + "'");
+    return std::make_pair(parse_int(text.substr(0, x), option, 1, 4096), parse_int(text.substr(x + 1), option, 1, 4096));
+}
+
 }  // namespace
 
 CliOptions parse_cli_options(int argc, char** argv) {
@@ -63,6 +70,10 @@ CliOptions parse_cli_options(int argc, char** argv) {
             o.night = true;
         } else if (a == "--window") {
             o.window = parse_int(value(), a, 0, 1000000);
+        } else if (a == "--screen") {
+            o.screen = parse_screen(value(), a);
+        } else if (a == "--texture") {
+            o.texture = value();
         } else if (a == "--fail") {
             std::string v = value();
             auto colon = v.find(':');

@@ -40,6 +40,8 @@ struct CliOptions {
     std::string flight;       // serve: the demo flight's profile
     bool paused = false;      // serve: the clock stands
     std::optional<int> window;
+    std::string texture;  // render: a texture of the virtual cockpit, by name
+    std::optional<std::pair<int, int>> screen;  // the virtual screen's size, WxH
     std::string output;
     std::vector<FailOption> failures;
     std::vector<std::string> positional;

@@ -30,11 +30,6 @@ bool looks_same(const ElementState& a, const ElementState& b) {
            a.fraction_y == b.fraction_y && a.text == b.text;
 }
 
-std::string directory_of(const std::string& path) {
-    auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 }  // namespace
 
 bool write_png(cairo_surface_t* picture, const std::string& path, std::string* error) {
@@ -83,6 +78,7 @@ void Renderer::use_resources(const LoadedModule& module, const ResourceSet& reso
     resources_[&module] = &resources;
     caches_.clear();
     scaled_.clear();
+    placed_ = false;
 }
 
 const ResourceSet& Renderer::resources_of(const LoadedModule& module) const {
@@ -216,14 +212,7 @@ void Renderer::check_elements(GaugeInstance& gauge, GaugeCache& c) {
 
 PixelSize Renderer::native_size(GaugeInstance& gauge) { return cache(gauge).native; }
 
-PixelSize Renderer::panel_size(GaugeInstance& gauge) {
-    PixelSize native = native_size(gauge);
-    double width = gauge.line.width > 0 ? gauge.line.width : double(gauge.header->size_x_mm);
-    if (!(width > 0)) width = native.width / kPixelsPerMm;
-    double height = gauge.line.height > 0 ? gauge.line.height
-                                          : width * native.height / double(native.width);
-    return {clamp_side(width * kPixelsPerMm), clamp_side(height * kPixelsPerMm)};
-}
+// panel_size(): render_screen.cpp, with the window's place on the screen.
 
 // ---- drawing one gauge -----------------------------------------------------------------------
 
@@ -354,66 +343,28 @@ void Renderer::draw_gauge(cairo_t* cr, GaugeInstance& gauge, GaugeCache& c, cons
 
 // ---- panel windows ---------------------------------------------------------------------------
 
-PixelSize Renderer::window_size(const PanelWindow& window) {
-    if (window.size_x > 0 && window.size_y > 0)
-        return {clamp_side(window.size_x * kPixelsPerMm), clamp_side(window.size_y * kPixelsPerMm)};
-    // No size given: large enough for its gauges.
-    int w = 1, h = 1;
-    for (const auto& g : host_.instances()) {
-        if (g->window != window.number) continue;
-        PixelSize s = panel_size(*g);
-        w = std::max(w, clamp_side((g->line.x + s.width / kPixelsPerMm) * kPixelsPerMm));
-        h = std::max(h, clamp_side((g->line.y + s.height / kPixelsPerMm) * kPixelsPerMm));
-    }
-    return {w, h};
-}
+// window_size(), the windows' places and backgrounds: render_screen.cpp.
 
 void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size, bool prepared) {
     const Tone tone = night_ ? Tone::dark : Tone::day;
     set_source_rgb(cr, apply_tone(window.background_color.value_or(kDefaultWindowRgb), tone));
     cairo_paint(cr);
 
-    if (!window.background_file.empty()) {
-        std::string path = window.background_file;
-        if (path[0] != '/') path = directory_of(host_.panel().path) + "/" + path;
-        std::string key = path + (night_ ? "#night" : "#day");
-        auto it = window_backgrounds_.find(key);
-        if (it == window_backgrounds_.end()) {
-            Surface picture;
-            std::string why;
-            auto bytes = read_input_file(path, InputKind::bitmap, &why);
-            auto bm = bytes ? decode_bmp_file(*bytes, &why) : std::nullopt;
-            if (bm) {
-                picture = make_surface(CAIRO_FORMAT_RGB24, bm->width, bm->height);
-                cairo_surface_flush(picture.get());
-                unsigned char* data = cairo_image_surface_get_data(picture.get());
-                int stride = cairo_image_surface_get_stride(picture.get());
-                for (int y = 0; y < bm->height; ++y)
-                    for (int x = 0; x < bm->width; ++x)
-                        reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x] =
-                            0xFF000000u | apply_tone(bm->at(x, y), tone);
-                cairo_surface_mark_dirty(picture.get());
-            } else {
-                // The reader's message names the file already.
-                report_once(host_.panel().path + ":" + std::to_string(window.line) +
-                            ": window background " + (bytes ? path + ": " : std::string()) + why);
-            }
-            it = window_backgrounds_.emplace(key, std::move(picture)).first;
-        }
-        if (it->second) {
-            PixelSize bs = surface_size(it->second.get());
-            CairoSaved saved(cr);
-            cairo_scale(cr, double(size.width) / bs.width, double(size.height) / bs.height);
-            paint_surface(cr, it->second.get(), 0, 0, CAIRO_FILTER_GOOD);
-        }
+    if (cairo_surface_t* background = window_background(window)) {
+        PixelSize bs = surface_size(background);
+        CairoSaved saved(cr);
+        cairo_scale(cr, double(size.width) / bs.width, double(size.height) / bs.height);
+        paint_surface(cr, background, 0, 0, CAIRO_FILTER_GOOD);
     }
+    const WindowPlacement& place = placement(window);
+    draw_absent_gauges(cr, window, place);
 
     for (const auto& g : host_.instances()) {
         if (g->window != window.number) continue;
         cairo_surface_t* picture = prepared ? cache(*g).on_panel : panel_picture_of(*g);
         if (picture == nullptr) continue;
-        paint_surface(cr, picture, std::round(g->line.x * kPixelsPerMm),
-                      std::round(g->line.y * kPixelsPerMm), CAIRO_FILTER_NEAREST);
+        paint_surface(cr, picture, std::round(g->line.x * kPixelsPerMm * place.scale_x),
+                      std::round(g->line.y * kPixelsPerMm * place.scale_y), CAIRO_FILTER_NEAREST);
     }
 }
 
@@ -445,6 +396,7 @@ cairo_surface_t* Renderer::panel_picture_of(GaugeInstance& gauge) {
 }
 
 bool Renderer::window_shown(const PanelWindow& w) const {
+    if (w.vcockpit) return false;  // a texture of the virtual cockpit, not on the screen
     auto vis = w.ident >= 0 ? host_.window_visible().find(w.ident) : host_.window_visible().end();
     return vis != host_.window_visible().end() ? vis->second : w.visible;
 }
@@ -452,20 +404,23 @@ bool Renderer::window_shown(const PanelWindow& w) const {
 uint64_t Renderer::panel_memory(std::optional<int> window_number) {
     auto bytes = [](PixelSize s) { return uint64_t(s.width) * uint64_t(s.height) * 4; };
     uint64_t total = 0;
-    int left = 0, top = 0, right = 1, bottom = 1;
+    const PixelSize screen_size = screen();
+    int left = 0, top = 0, right = screen_size.width, bottom = screen_size.height;
     std::set<std::string> backgrounds;
     for (const PanelWindow& w : host_.panel().windows) {
         if (window_number ? w.number != *window_number : !window_shown(w)) continue;
         PixelSize size = window_size(w);
+        const WindowPlacement& place = placement(w);
         total += bytes(size);
         // A background is counted at the window's size (its file is limited
         // to a bitmap's largest size on its own).
-        if (!w.background_file.empty() && backgrounds.insert(w.background_file).second)
+        const std::string& background = w.background_for(screen_size.width);
+        if (!background.empty() && backgrounds.insert(background).second)
             total += bytes(size);
-        left = std::min(left, w.position_x);
-        top = std::min(top, w.position_y);
-        right = std::max(right, w.position_x + size.width);
-        bottom = std::max(bottom, w.position_y + size.height);
+        left = std::min(left, place.x);
+        top = std::min(top, place.y);
+        right = std::max(right, place.x + size.width);
+        bottom = std::max(bottom, place.y + size.height);
         for (const auto& g : host_.instances()) {
             if (g->window != w.number) continue;
             PixelSize native = native_size(*g), shown = panel_size(*g);
@@ -505,15 +460,18 @@ Surface Renderer::window_picture(int window_number) {
 
 std::vector<Renderer::Placed> Renderer::shown_windows(int* left, int* top, int* right, int* bottom) {
     std::vector<Placed> shown;
-    *left = 0, *top = 0, *right = 1, *bottom = 1;
-    for (const PanelWindow& w : host_.panel().windows) {
+    const PixelSize screen_size = screen();
+    *left = 0, *top = 0, *right = screen_size.width, *bottom = screen_size.height;
+    for (const PanelWindow* each : drawing_order_) {
+        const PanelWindow& w = *each;
         if (!window_shown(w)) continue;
-        PixelSize size = window_size(w);
+        const WindowPlacement& place = placement(w);
+        PixelSize size = place.size;
         shown.push_back({&w, size});
-        *left = std::min(*left, w.position_x);
-        *top = std::min(*top, w.position_y);
-        *right = std::max(*right, w.position_x + size.width);
-        *bottom = std::max(*bottom, w.position_y + size.height);
+        *left = std::min(*left, place.x);
+        *top = std::min(*top, place.y);
+        *right = std::max(*right, place.x + size.width);
+        *bottom = std::max(*bottom, place.y + size.height);
     }
     return shown;
 }
@@ -522,14 +480,16 @@ Renderer::PanelHit Renderer::gauge_at(int x, int y) {
     int left = 0, top = 0, right = 1, bottom = 1;
     std::vector<Placed> shown = shown_windows(&left, &top, &right, &bottom);
     for (auto w = shown.rbegin(); w != shown.rend(); ++w) {
-        int wx = x + left - w->window->position_x, wy = y + top - w->window->position_y;
+        const WindowPlacement& place = placement(*w->window);
+        int wx = x + left - place.x, wy = y + top - place.y;
         if (wx < 0 || wy < 0 || wx >= w->size.width || wy >= w->size.height) continue;
         const auto& all = host_.instances();
         for (auto g = all.rbegin(); g != all.rend(); ++g) {
             if ((*g)->window != w->window->number) continue;
             PixelSize shown_size = panel_size(**g);
             PixelSize native = native_size(**g);
-            int gx = int(std::round((*g)->line.x * kPixelsPerMm)), gy = int(std::round((*g)->line.y * kPixelsPerMm));
+            int gx = int(std::round((*g)->line.x * kPixelsPerMm * place.scale_x)),
+                gy = int(std::round((*g)->line.y * kPixelsPerMm * place.scale_y));
             if (wx < gx || wy < gy || wx >= gx + shown_size.width || wy >= gy + shown_size.height) continue;
             PanelHit hit;
             hit.gauge = g->get();
@@ -570,15 +530,17 @@ cairo_surface_t* Renderer::panel_frame() {
     next.windows.clear();
     next.gauges.clear();
     next.night = night_;
-    int left = 0, top = 0, right = 1, bottom = 1;
-    for (const PanelWindow& w : host_.panel().windows) {
+    const PixelSize screen_size = screen();
+    int left = 0, top = 0, right = screen_size.width, bottom = screen_size.height;
+    for (const PanelWindow* each : drawing_order_) {
+        const PanelWindow& w = *each;
         if (!window_shown(w)) continue;
-        PixelSize size = window_size(w);
-        next.windows.push_back({&w, size, w.position_x, w.position_y});
-        left = std::min(left, w.position_x);
-        top = std::min(top, w.position_y);
-        right = std::max(right, w.position_x + size.width);
-        bottom = std::max(bottom, w.position_y + size.height);
+        const WindowPlacement& place = placement(w);
+        next.windows.push_back({&w, place.size, place.x, place.y});
+        left = std::min(left, place.x);
+        top = std::min(top, place.y);
+        right = std::max(right, place.x + place.size.width);
+        bottom = std::max(bottom, place.y + place.size.height);
     }
     next.size = {clamp_side(right - left), clamp_side(bottom - top)};
     for (PlacedWindow& p : next.windows) {
@@ -587,8 +549,9 @@ cairo_surface_t* Renderer::panel_frame() {
         for (const auto& g : host_.instances()) {
             if (g->window != p.window->number) continue;
             cairo_surface_t* picture = panel_picture_of(*g);
-            next.gauges.push_back({g.get(), picture, p.x + int(std::lround(g->line.x * kPixelsPerMm)),
-                                   p.y + int(std::lround(g->line.y * kPixelsPerMm)),
+            const WindowPlacement& place = placement(*p.window);
+            next.gauges.push_back({g.get(), picture, p.x + int(std::lround(g->line.x * kPixelsPerMm * place.scale_x)),
+                                   p.y + int(std::lround(g->line.y * kPixelsPerMm * place.scale_y)),
                                    surface_size(picture)});
         }
     }

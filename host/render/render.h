@@ -27,13 +27,9 @@
 #include "host/sim/stand_in_host.h"
 #include "host/render/render_bitmaps.h"
 #include "host/render/render_cairo.h"
+#include "host/files/screen_layout.h"
 
 namespace host {
-
-struct PixelSize {
-    int width = 0, height = 0;
-    friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
 
 // Panel window units (size_mm and the gauge lines) are millimetres; a picture
 // of the panel has this many pixels per millimetre.
@@ -71,9 +67,14 @@ public:
     // Services 10 and 11 are sent before and after.
     cairo_surface_t* gauge_picture(GaugeInstance& gauge);
 
-    // A panel window of the host's panel, at its size, with its background and
-    // every gauge that the panel places in it.
+    // A panel window of the host's panel, at its size on the screen, with its
+    // background and every gauge that the panel places in it; a [VcockpitNN]
+    // texture at its pixel_size.
     Surface window_picture(int window_number);
+    // The screen the windows are placed on (Host::set_screen, or the main
+    // window's size), and where a window stands on it.
+    PixelSize screen();
+    const WindowPlacement& placement(const PanelWindow& window);
     // Every visible window at its position, later windows in front; or the one
     // window asked for. A picture of its own, for the caller to keep. Null, and a
     // problem reported, when the panel's pictures would take more than kPanelMemoryBudget.
@@ -158,6 +159,30 @@ private:
     void draw_window(cairo_t* cr, const PanelWindow& window, PixelSize size, bool prepared = false);
     cairo_surface_t* panel_picture_of(GaugeInstance& gauge);
     PixelSize window_size(const PanelWindow& window);
+
+    // The screen (render_screen.cpp): the windows' places, worked out once, and
+    // the order they are drawn in (zorder, then file order).
+    void place_windows();
+    PixelSize design_size(const PanelWindow& window);
+    PixelSize design_panel_size(GaugeInstance& gauge);
+    const PanelWindow* window_of(int number) const;
+    // The window's background bitmap for the screen's width, toned for day or
+    // night, read once; null (and a problem reported) when it cannot be read.
+    cairo_surface_t* window_background(const PanelWindow& window);
+    // Its size alone, read without keeping the picture (the sizes are needed
+    // before the memory budget is checked).
+    std::optional<PixelSize> background_size(const PanelWindow& window);
+    std::string background_path(const PanelWindow& window) const;
+    std::map<std::string, std::optional<PixelSize>> background_sizes_;
+    // The gauges of absent modules in this window, as labelled outlines.
+    void draw_absent_gauges(cairo_t* cr, const PanelWindow& window, const WindowPlacement& place);
+    bool placement_stale() const;
+    bool placed_ = false;
+    uint64_t placed_generation_ = 0;
+    int placed_asked_w_ = 0, placed_asked_h_ = 0;
+    PixelSize screen_{1, 1};
+    std::map<int, WindowPlacement> placements_;
+    std::vector<const PanelWindow*> drawing_order_;
     bool window_shown(const PanelWindow& window) const;
     void report_once(const std::string& problem);
 

@@ -14,9 +14,8 @@
 namespace host::render_detail {
 
 constexpr double kPi = 3.14159265358979323846;
-// Largest side of a window, a panel or a gauge on its panel, in pixels: larger
-// sizes in a panel configuration are cut down to it (4096 x 4096 is 64 MiB).
-constexpr int kMaxPictureSide = 4096;
+// Largest side of a window, a panel or a gauge on its panel (host/files/screen_layout.h).
+using host::kMaxPictureSide;
 
 // Windows text-drawing flags a string element carries.
 enum : uint32_t {
