@@ -69,6 +69,15 @@ const char* const kUsage =
 
 void print_usage(std::FILE* to) { std::fprintf(to, kUsage, host::kRunCommandsHelp); }
 
+// panel-host COMMAND --help: that command's usage alone.
+void print_command_usage(const host::CommandUsage& usage, std::FILE* to) {
+    std::fputs("usage: panel-host ", to);
+    std::fputs(usage.usage, to);
+    if (std::strcmp(usage.command, "run") == 0) std::fputs(host::kRunCommandsHelp, to);
+    if (std::strcmp(usage.command, "list") != 0)
+        std::fputs("Common: --modules DIR, --set TOKEN=VALUE, --frames N (1), --fail CALL[:N].\n", to);
+}
+
 using host::CliError;
 using host::CliOptions;
 using host::Json;
@@ -267,8 +276,11 @@ int cmd_run(const CliOptions& o) {
     start_panel(h, o);
     host::RunSession session(h);
     if (o.positional.empty()) return host::run_script(session, std::cin, std::cout);
-    std::ifstream script(o.positional[0]);
-    if (!script) throw CliError("cannot read the script " + o.positional[0]);
+    // Read as every other input file: a regular file within its limit.
+    std::string error;
+    auto text = host::read_input_text(o.positional[0], host::InputKind::run_script, &error);
+    if (!text) throw CliError("cannot read the script " + error);
+    std::istringstream script(std::move(*text));
     return host::run_script(session, script, std::cout);
 }
 
@@ -374,6 +386,12 @@ int main(int argc, char** argv) {
         auto it = commands.find(argv[1]);
         if (it == commands.end()) throw CliError(std::string("unknown command '") + argv[1] + "'");
         CliOptions o = host::parse_cli_options(argc - 2, argv + 2);
+        const host::CommandUsage* usage = host::command_usage(argv[1]);
+        if (usage != nullptr && o.help) {
+            print_command_usage(*usage, stdout);
+            return 0;
+        }
+        if (usage != nullptr) host::check_command_options(*usage, o);
         apply_failures(o);
         return it->second(o);
     } catch (const CliError& e) {
