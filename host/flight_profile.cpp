@@ -1,5 +1,6 @@
 #include "host/flight_profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -42,7 +43,10 @@ std::map<uint32_t, double> FlightProfile::values_at(double time_s) const {
             } else {
                 double t0 = b->second->time_s, t1 = a->second->time_s;
                 double v0 = b->second->values.at(token), v1 = a->second->values.at(token);
-                out[token] = v0 + (v1 - v0) * (time_s - t0) / (t1 - t0);
+                // Weighted, not v0 + (v1 - v0) * f: the difference of two
+                // large values of opposite sign is past a double's range.
+                const double f = std::clamp((time_s - t0) / (t1 - t0), 0.0, 1.0);
+                out[token] = std::clamp(v0 * (1 - f) + v1 * f, std::min(v0, v1), std::max(v0, v1));
             }
         }
     return out;
