@@ -58,6 +58,7 @@ const char* const kUsage =
     "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
     "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
     "%s"
+    "panel-host COMMAND --help prints that command's usage; an option it does not take is refused.\n"
     "Common: --modules DIR, --set TOKEN=VALUE (integer tokens take 0x hex; ATC_ID=TEXT),\n"
     "--frames N (1). NAME#I is the I-th instance of the gauge, from 1, in panel order.\n"
     "Points X,Y are gauge pixels at the gauge's native size, from its top-left corner.\n"

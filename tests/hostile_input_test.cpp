@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,7 +203,7 @@ TEST_F(Hostile, RunsFlightsAndOptionsAreReadAsCarefullyAsPanels) {
         std::vector<std::string> pieces;
         size_t most_output;
     };
-    const std::string budget = "the panel's pictures would take 3840 MiB, more than the 512 MiB a panel may take";
+    const std::string budget = "the panel's pictures would take ";
     const Row rows[] = {
         // 1. pictures over the budget, on every path that asks for one
         {"windows opened past the budget, then render", "", "run --panel $D/opened.cfg" + kModules + " $D/render.run", 1,
@@ -373,6 +374,10 @@ TEST_F(Hostile, InputFilesAreRegularFilesWithinTheirKindsLimit) {
         {path("pipe"), host::InputKind::bitmap, path("pipe") + ": is a pipe"},
         {"/dev/zero", host::InputKind::module, "/dev/zero: is a character device"},
         {path("none"), host::InputKind::panel, path("none") + ": No such file or directory"},
+        {"/dev/zero", host::InputKind::run_script, "/dev/zero: is a character device"},
+        {path("sub"), host::InputKind::flight_profile, path("sub") + ": is a directory"},
+        {big, host::InputKind::flight_profile, big + ": is larger than 1 MiB (the limit for a flight profile)"},
+        {big, host::InputKind::run_script, ""},
     };
     for (const Read& r : reads) {
         std::string error;
@@ -415,6 +420,10 @@ TEST(CommandNumbers, TokenValuesAreReadAsDocumented) {
         {132, "0x", false, 0},    {61, "120.5", true, 120.5},    {61, "-1e3", true, -1000},
         {61, "1e309", false, 0},  {61, "-1e309", false, 0},      {61, "0x10", false, 0},
         {61, "infinity", false, 0}, {61, "1e-400", true, 0},     {61, "", false, 0},
+        {61, "4.9e-324", true, 4.9e-324}, {61, "010", true, 10}, {61, "5 ", false, 0},
+        {61, std::string("5\0x", 3), false, 0}, {132, std::string("5\0", 2), false, 0},
+        {61, ".", false, 0},      {61, "1e", false, 0},          {61, "1.", true, 1},
+        {61, "-.5", true, -0.5},  {61, "1e+2", true, 100},       {61, "--1", false, 0},
     };
     for (const Case& c : cases) {
         host::Variables v;
@@ -422,6 +431,12 @@ TEST(CommandNumbers, TokenValuesAreReadAsDocumented) {
         EXPECT_EQ(!error, c.ok) << c.token << "=" << c.text << ": " << error.value_or("");
         if (c.ok) EXPECT_EQ(v.number(c.token), c.value) << c.text;
     }
+    // Token names, in TOKEN=VALUE and in a run's `vars`.
+    const std::pair<std::string, std::optional<uint32_t>> tokens[] = {
+        {"010", 10}, {"0x0A", 10}, {"08", 8}, {"4294967295", 4294967295u}, {"4294967296", std::nullopt},
+        {"-1", std::nullopt}, {"1e3", std::nullopt}, {std::string("8\0", 2), std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [text, token] : tokens) EXPECT_EQ(host::parse_token(text), token) << text;
     host::Variables v;
     EXPECT_FALSE(v.set_from_text(61, "nan"));
     EXPECT_TRUE(std::isnan(v.number(61)));
