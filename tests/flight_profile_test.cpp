@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "host/flight_profile.h"
-#include "host/variables.h"
+#include "host/core/variables.h"
+#include "host/sim/flight_profile.h"
 
 namespace {
 

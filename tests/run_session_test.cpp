@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run_session.h"
-#include "host/script_lines.h"
+#include "host/files/script_lines.h"
+#include "host/front/run_session.h"
 #include "tests/command_test_support.h"
 
 namespace {

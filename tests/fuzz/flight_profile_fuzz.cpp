@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/flight_profile.h"
-#include "host/input_file.h"
-#include "host/variables.h"
+#include "host/sim/flight_profile.h"
+#include "host/files/input_file.h"
+#include "host/core/variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

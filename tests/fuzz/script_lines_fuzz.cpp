@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/number_text.h"
-#include "host/script_lines.h"
+#include "host/files/number_text.h"
+#include "host/files/script_lines.h"
 
 namespace {
 

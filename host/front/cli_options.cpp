@@ -1,0 +1,153 @@
+#include "host/front/cli_options.h"
+
+#include <initializer_list>
+#include <iterator>
+
+namespace host {
+
+namespace {
+
+int parse_int(const std::string& text, const std::string& option, long lo, long hi) {
+    auto v = parse_whole_number(text, lo < 0);
+    if (!v || *v < lo || *v > hi)
+        throw CliError(option + " takes a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + " (decimal, or 0x hex), not '" + text + "'");
+    return int(*v);
+}
+
+std::pair<int, int> parse_point(const std::string& text, const std::string& option) {
+    auto comma = text.find(',');
+    if (comma == std::string::npos) throw CliError(option + " takes X,Y, not '" + text + "'");
+    return std::make_pair(parse_int(text.substr(0, comma), option, -100000, 100000),
+                          parse_int(text.substr(comma + 1), option, -100000, 100000));
+}
+
+}  // namespace
+
+CliOptions parse_cli_options(int argc, char** argv) {
+    CliOptions o;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("-", 0) == 0 && a.size() > 1) o.given.push_back(a);
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw CliError(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--panel") {
+            o.panel = value();
+        } else if (a == "--modules") {
+            o.module_dirs.push_back(value());
+        } else if (a == "--set") {
+            std::string error;
+            auto assignment = parse_assignment(value(), &error);
+            if (!assignment) throw CliError("--set: " + error);
+            o.assignments.push_back(*assignment);
+        } else if (a == "--frames") {
+            o.frames = parse_int(value(), a, 0, 1000000);
+        } else if (a == "--gauge") {
+            o.gauge = value();
+        } else if (a == "--at") {
+            o.at = parse_point(value(), a);
+        } else if (a == "--drag-to") {
+            o.drag_to.push_back(parse_point(value(), a));
+        } else if (a == "--right") {
+            o.right = true;
+        } else if (a == "--port") {
+            o.port = parse_int(value(), a, 0, 65535);
+        } else if (a == "--listen") {
+            o.listen = value();
+        } else if (a == "--flight") {
+            o.flight = value();
+        } else if (a == "--paused") {
+            o.paused = true;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--night") {
+            o.night = true;
+        } else if (a == "--window") {
+            o.window = parse_int(value(), a, 0, 1000000);
+        } else if (a == "--fail") {
+            std::string v = value();
+            auto colon = v.find(':');
+            FailOption f;
+            f.call = v.substr(0, colon);
+            if (colon != std::string::npos)
+                f.after = uint32_t(parse_int(v.substr(colon + 1), "--fail CALL:N", 0, 1000000000));
+            o.failures.push_back(f);
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "-o" || a == "--output") {
+            o.output = value();
+        } else if (a.rfind("--", 0) == 0) {
+            throw CliError("unknown option " + a);
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    return o;
+}
+
+namespace {
+
+// Options every command that loads something takes.
+const char* const kPanelOptions[] = {"--panel", "--modules", "--set", "--frames", "--fail"};
+
+std::vector<std::string> with_panel(std::initializer_list<const char*> more) {
+    std::vector<std::string> all(std::begin(kPanelOptions), std::end(kPanelOptions));
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+const std::vector<CommandUsage>& command_table() {
+    static const std::vector<CommandUsage> table = {
+        {"list", "list MODULE [--json] [--modules DIR]\n"
+                 "  gauge<TAB>default width (mm), one per line, in list order\n",
+         {"--json", "--modules", "--fail"}, 1},
+        {"frame", "frame --panel FILE [--set TOKEN=VALUE ...] [--frames N]\n"
+                  "  every element of every gauge as JSON after the frames\n",
+         with_panel({}), 0},
+        {"click", "click --panel FILE --gauge NAME[#I] --at X,Y [--right] [--drag-to X,Y ...] [--set ...]\n"
+                  "  a click (or a press and a drag) and everything it changed\n",
+         with_panel({"--gauge", "--at", "--right", "--drag-to"}), 0},
+        {"tooltip", "tooltip --panel FILE --gauge NAME[#I] --at X,Y [--set ...]\n",
+         with_panel({"--gauge", "--at"}), 0},
+        {"render", "render --panel FILE [--window N | --gauge NAME[#I]] [--set ...] [--frames N] [--night] -o OUT.png\n"
+                   "       panel-host render --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png\n",
+         with_panel({"--gauge", "--window", "--night", "-o", "--output"}), 0},
+        {"run", "run --panel FILE [--set ...] [SCRIPT]\n"
+                "  commands from SCRIPT or standard input, one JSON answer line each:\n",
+         with_panel({}), 1},
+        {"serve", "serve --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]\n"
+                  "  the panel as a live page on http://127.0.0.1:N/ (8080)\n",
+         with_panel({"--port", "--listen", "--flight", "--paused"}), 0},
+    };
+    return table;
+}
+
+}  // namespace
+
+const CommandUsage* command_usage(const std::string& command) {
+    for (const CommandUsage& c : command_table())
+        if (command == c.command) return &c;
+    return nullptr;
+}
+
+void check_command_options(const CommandUsage& usage, const CliOptions& o) {
+    for (const std::string& option : o.given) {
+        if (option == "--help" || option == "-h") continue;
+        bool taken = false;
+        for (const std::string& t : usage.options) taken |= option == t;
+        if (!taken) {
+            std::string list;
+            for (const std::string& t : usage.options) list += (list.empty() ? "" : ", ") + t;
+            throw CliError(std::string(usage.command) + " does not take " + option + " (it takes " + list + ")");
+        }
+    }
+    if (o.positional.size() > usage.words) {
+        const std::string& extra = o.positional[usage.words];
+        throw CliError(std::string(usage.command) + " does not take '" + extra + "'" +
+                       (usage.words == 0 ? ": it takes options only" : ""));
+    }
+}
+
+}  // namespace host
