@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/core/variables.h"
 #include "host/sim/flight_profile.h"
 
 namespace {
@@ -49,9 +50,15 @@ TEST(FlightProfile, MalformedLinesNameFileAndLine) {
         {"0 61=1\n5 61=2\n3 61=3\n", "f:3: times must rise"},
         {"0\n", "f:1: a key point names at least one TOKEN=VALUE"},
         {"0 61\n", "f:1: expected TOKEN=VALUE"},
-        {"0 61=fast\n", "f:1: token 61 takes a number, not 'fast'"},
-        {"0 61=nan\n", "f:1: token 61 takes a number"},
-        {"0 61=1e999\n", "f:1: token 61 takes a number"},
+        {"0 61=fast\n", "f:1: token 61 takes a decimal number (or nan, inf, -inf), not 'fast'"},
+        {"0 61=nan\n", "f:1: token 61: a flight moves finite numbers, not 'nan'"},
+        {"0 61=-inf\n", "f:1: token 61: a flight moves finite numbers, not '-inf'"},
+        {"0 61=1e999\n", "f:1: token 61 takes a number from -1.7976931348623157e308"},
+        {"0 61=0x10\n", "f:1: token 61 takes a decimal number"},
+        {std::string("0 61=5\0junk\n", 13), "f:1: a NUL byte at column 7: a flight file is text"},
+        {std::string("0\0 61=5\n", 9), "f:1: a NUL byte at column 2"},
+        {"0x10 61=1\n", "f:1: a key point starts with its time in seconds, not '0x10'"},
+        {"inf 61=1\n", "f:1: a key point starts with its time in seconds, not 'inf'"},
         {"0 23=0x1810\n", "f:1: token 23 holds packed digits"},
         {"0 ATC_ID=D-ABCD\n", "f:1: ATC_ID is text"},
         {"# nothing\n", "f: no key points"},
@@ -62,6 +69,32 @@ TEST(FlightProfile, MalformedLinesNameFileAndLine) {
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const host::FlightProfileError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.text << " -> " << e.what();
+        }
+    }
+}
+
+// A flight file reads its numbers as `set` and --set do: decimal, a leading
+// zero still decimal, the smallest denormal kept.
+TEST(FlightProfile, NumbersReadAsTheCommandLineReadsThem) {
+    const char* values[] = {"4.9e-324", "1e-400", "010", "-0.5", "+3", "1.", ".25", "1E3", "179769313486231570e291"};
+    for (const char* text : values) {
+        host::FlightProfile p = host::parse_flight_profile(std::string("010 61=") + text + "\n", "f");
+        ASSERT_EQ(p.keys.size(), 1u) << text;
+        EXPECT_EQ(p.keys[0].time_s, 10.0) << text;
+        host::Variables v;
+        ASSERT_FALSE(v.set_from_text(61, text)) << text;
+        EXPECT_EQ(p.keys[0].values.at(61), v.number(61)) << text;
+    }
+}
+
+TEST(FlightProfile, AFileIsReadOnlyWhenItIsARegularFileWithinItsLimit) {
+    for (const char* path : {"/dev/zero", "/", "/nonexistent.flight"}) {
+        try {
+            host::read_flight_profile(path);
+            ADD_FAILURE() << "read " << path;
+        } catch (const host::FlightProfileError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string("cannot read flight profile ") + path + ": ", 0), 0u)
+                << e.what();
         }
     }
 }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,13 @@ Outcome run_shell(const std::string& command) {
     Outcome r = command_test::run_shell("timeout -s KILL 60 " + command);
     if (r.status == 137) r.status = -1;
     return r;
+}
+
+// `text` as one word of a POSIX shell line.
+std::string shell_quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
 }
 
 Outcome host(const std::string& args) { return run_shell(std::string(BIN_DIR) + "/panel-host " + args); }
@@ -200,6 +209,153 @@ TEST_F(Hostile, TheSimulatorsPanelKeysKeepTheRules) {
     EXPECT_FALSE(fs::exists(path("o.png"))) << "no picture of a refused panel";
 }
 
+// Scripted runs, flight files and the options of each command, as hostile as
+// panel files. Each row: the command line (with what it reads on standard
+// input), the exit status, pieces of the output in order of appearance, and
+// the most output it may write, which bounds what it did: a line read whole, a
+// device read on, or an answer listing every event would pass it by far.
+TEST_F(Hostile, RunsFlightsAndOptionsAreReadAsCarefullyAsPanels) {
+    const std::string d = dir_.string();
+    file("panel.cfg", kAirspeed);
+    // Small at the start: the window with the giant gauges opens with a click.
+    std::string opened = "[Window00]\nsize_mm=100,100\ngauge00=Korvane!Radios_Toggle, 0, 0, 19, 19, t50\n"
+                         "[Window01]\nident=50\nvisible=0\nsize_mm=100,100\n";
+    std::string huge = "[Window00]\nsize_mm=100,100\n";
+    for (int i = 0; i < 60; ++i) {
+        std::string line = "gauge" + std::to_string(i) + "=Korvane!Airspeed, 0, 0, 1000000, 1000000\n";
+        opened += line;
+        huge += line;
+    }
+    file("opened.cfg", opened);
+    file("huge.cfg", huge);
+    // A radio that sends its identifier tone every frame: one event per frame.
+    file("radio.cfg", "[Window00]\nsize_mm=100,100\ngauge00=Korvane!Radio_ADF_EZ6, 0, 0\n");
+    file("render.run", "render $D/o1.png\nclick Radios_Toggle 9,9\nrender $D/o2.png\nrender --window 1 $D/o3.png\nlist\n");
+    file("render_huge.run", "render $D/o4.png\nlist\n");
+    fs::create_directories(dir_ / "script_dir");
+    {
+        std::ofstream(path("big.run")) << "frame\n";
+        fs::resize_file(path("big.run"), (16u << 20) + 1);
+    }
+    file("long.run", std::string(10'000'000, 'x') + "\nframe\n");
+    file("vars.run", "set 10=7 8=9\nvars 010\nvars 0x0A\nvars 08\n");
+    file("nul_frame.run", std::string("frame 2\0 999\nframe 1\n", 21));
+    file("nul_render.run", std::string("render $D/x.png\0.txt\n", 21));
+    file("events.run", "events\nframe 10500\nevents\nframe 3\nevents\n");
+    file("numbers.run", "set 61=4.9e-324 62=010\nvars 61 62\n");
+    fs::create_directories(dir_ / "flight_dir");
+    file("nul.flight", std::string("0 61=5\0junk\n", 12));
+    file("tiny.flight", "0 61=4.9e-324\n010 61=010\n");
+    {
+        std::ofstream(path("big.flight")) << "0 61=1\n";
+        fs::resize_file(path("big.flight"), (1u << 20) + 1);
+    }
+    // Every script is expanded with the test's directory.
+    for (const char* name : {"render.run", "render_huge.run", "nul_render.run"}) {
+        std::ifstream in(path(name), std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        std::ofstream(path(name), std::ios::binary) << expand(text, d);
+    }
+    const std::string run = "run --panel $D/panel.cfg" + kModules + " ";
+    const std::string serve = "serve --panel $D/panel.cfg --port 0" + kModules + " ";
+    struct Row {
+        std::string what;
+        std::string input;  // a shell pipeline in front of panel-host, or nothing
+        std::string args;
+        int status;
+        std::vector<std::string> pieces;
+        size_t most_output;
+    };
+    const std::string budget = "the panel's pictures would take ";
+    const Row rows[] = {
+        // 1. pictures over the budget, on every path that asks for one
+        {"windows opened past the budget, then render", "", "run --panel $D/opened.cfg" + kModules + " $D/render.run", 1,
+         {"\"line\":1,\"command\":\"render\",\"file\"", "\"line\":2,\"command\":\"click\"", "\"cockpit\":{\"windows\":{\"50\":true}}",
+          "\"line\":3,\"command\":\"render\",\"error\":\"$D/opened.cfg: " + budget,
+          "\"line\":4,\"command\":\"render\",\"error\":\"$D/opened.cfg: " + budget, "\"line\":5,\"command\":\"list\""},
+         8000},
+        {"over the budget from the start, render in a run", "", "run --panel $D/huge.cfg" + kModules + " $D/render_huge.run", 1,
+         {"\"line\":1,\"command\":\"render\",\"error\":\"$D/huge.cfg: " + budget, "\"line\":2,\"command\":\"list\""}, 20000},
+        {"over the budget from the start, the single render", "", "render --panel $D/huge.cfg -o $D/o5.png" + kModules, 1,
+         {"panel-host: $D/huge.cfg: " + budget}, 1000},
+        // 2. scripts and flight files are input files
+        {"script is a device", "", run + "/dev/zero", 2, {"panel-host: cannot read the script /dev/zero: is a character device"}, 200},
+        {"script is a directory", "", run + "$D/script_dir", 2, {"panel-host: cannot read the script $D/script_dir: is a directory"}, 400},
+        {"script over its limit", "", run + "$D/big.run", 2,
+         {"panel-host: cannot read the script $D/big.run: is larger than 16 MiB (the limit for a run's script)"}, 400},
+        {"script from standard input", "printf 'list\\n' |", run, 0, {"\"line\":1,\"command\":\"list\""}, 400},
+        {"flight is a device", "", serve + "--flight /dev/zero", 1,
+         {"panel-host: cannot read flight profile /dev/zero: is a character device"}, 200},
+        {"flight is a directory", "", serve + "--flight $D/flight_dir", 1,
+         {"panel-host: cannot read flight profile $D/flight_dir: is a directory"}, 400},
+        {"flight over its limit", "", serve + "--flight $D/big.flight", 1,
+         {"$D/big.flight: is larger than 1 MiB (the limit for a flight profile)"}, 400},
+        // 3. a line over the limit: an error for that line, a short prefix, the next line runs
+        {"10 MB line in a script", "", run + "$D/long.run", 1,
+         {"{\"line\":1,\"error\":\"the line is 10000000 bytes long, more than the 65536 a command line may hold; it begins '" +
+              std::string(40, 'x') + "...'\"}",
+          "\"line\":2,\"command\":\"frame\""},
+         600},
+        {"20 MB line on standard input", "head -c 20000000 /dev/zero | tr '\\0' y |", run, 1,
+         {"\"error\":\"the line is 20000000 bytes long, more than the 65536"}, 400},
+        {"a drag of a million points is one line over the limit",
+         "awk 'BEGIN { printf \"drag Airspeed 1,1\"; for (i = 0; i < 1000000; i++) printf \" 2,2\"; print \"\" }' |", run, 1,
+         {"\"error\":\"the line is 4000017 bytes long", "it begins 'drag Airspeed 1,1 2,2"}, 400},
+        // 4. numbers are decimal, a leading zero too
+        {"vars 010 is token 10", "", run + "$D/vars.run", 0,
+         {"\"variables\":{\"10\":7}", "\"variables\":{\"10\":7}", "\"variables\":{\"8\":9}"}, 600},
+        // 5. a NUL in a word is an error, not the end of the word
+        {"NUL inside frame's number", "", run + "$D/nul_frame.run", 1,
+         {"{\"line\":1,\"error\":\"a NUL byte at column 8: a command holds none\"}", "\"line\":2,\"command\":\"frame\",\"frames\":1"},
+         600},
+        {"NUL inside render's file name", "", run + "$D/nul_render.run", 1, {"\"line\":1,\"error\":\"a NUL byte at column"}, 400},
+        {"NUL inside a flight value", "", serve + "--flight $D/nul.flight", 1,
+         {"panel-host: $D/nul.flight:1: a NUL byte at column 7: a flight file is text"}, 400},
+        // 6. an option the command does not take is refused, naming it
+        {"frame --flight", "", "frame --panel $D/panel.cfg --flight $D/tiny.flight" + kModules, 2,
+         {"panel-host: frame does not take --flight (it takes --panel, --modules, --set, --frames, --fail)"}, 400},
+        {"run --port", "", run + "--port 9", 2, {"panel-host: run does not take --port"}, 400},
+        {"click --night", "", "click --panel $D/panel.cfg --gauge Airspeed --at 1,1 --night" + kModules, 2,
+         {"panel-host: click does not take --night"}, 400},
+        {"a word frame does not take", "", "frame --panel $D/panel.cfg extra" + kModules, 2,
+         {"panel-host: frame does not take 'extra': it takes options only"}, 400},
+        {"render --help", "", "render --help", 0,
+         {"usage: panel-host render --panel FILE [--window N | --gauge NAME[#I]]", "panel-host render --gauge Module!Gauge"}, 1000},
+        {"run --help lists the script's commands", "", "run --help", 0, {"usage: panel-host run --panel FILE", "  frame [N]"}, 4000},
+        // 7. an answer lists at most 10 000 events and counts the rest
+        {"frame 10500 on a radio", "", "run --panel $D/radio.cfg" + kModules + " $D/events.run", 0,
+         {"\"line\":2,\"command\":\"frame\",\"frames\":10500", "\"events_left_out\":500",
+          // 9. the log has dropped its older half: what it still holds, and the count of the rest
+          "\"line\":3,\"command\":\"events\"", "\"events_left_out\":8190",
+          "{\"line\":5,\"command\":\"events\",\"events\":[{\"event\":\"0x1012C\",\"value\":0},{\"event\":\"0x1012C\",\"value\":0},"
+          "{\"event\":\"0x1012C\",\"value\":0}]}"},
+         500'000},
+        // 8. one number reader: the smallest denormal everywhere, a leading zero decimal
+        {"set takes 4.9e-324 and 010", "", run + "$D/numbers.run", 0,
+         {"\"set\":{\"61\":4.940656458e-324,\"62\":10}"}, 400},
+        {"--set takes 4.9e-324", "", "frame --panel $D/panel.cfg --set 61=4.9e-324" + kModules, 0, {"\"gauges\""}, 100000},
+        {"a flight takes 4.9e-324 and 010 (read whole: serve goes on to listen)", "",
+         serve + "--flight $D/tiny.flight --listen 256.1.1.1", 1, {"panel-host: cannot listen on 256.1.1.1"}, 200},
+    };
+    for (const Row& row : rows) {
+        std::string command = expand(row.input, d) + " " + std::string(BIN_DIR) + "/panel-host " + expand(row.args, d);
+        Outcome r = run_shell("sh -c " + shell_quote(command));
+        EXPECT_EQ(r.status, row.status) << row.what << "\n" << r.out.substr(0, 2000);
+        size_t at = 0;
+        for (const std::string& piece : row.pieces) {
+            size_t found = r.out.find(expand(piece, d), at);
+            EXPECT_NE(found, std::string::npos) << row.what << ": " << expand(piece, d) << "\n" << r.out.substr(0, 2000);
+            if (found != std::string::npos) at = found + 1;
+        }
+        EXPECT_LE(r.out.size(), row.most_output) << row.what;
+        for (const char* never : {"terminate called", "AddressSanitizer", "runtime error", "internal error"})
+            EXPECT_EQ(r.out.find(never), std::string::npos) << row.what << "\n" << r.out.substr(0, 2000);
+    }
+    // Nothing drawn past the budget, and no file under the name cut at the NUL.
+    for (const char* name : {"o2.png", "o3.png", "o4.png", "o5.png", "x.png"}) EXPECT_FALSE(fs::exists(path(name))) << name;
+    EXPECT_TRUE(fs::exists(path("o1.png")));
+}
+
 TEST_F(Hostile, CommandLineNumbersAreDecimalOrHexWithinTheirRange) {
     std::string panel = file("panel.cfg", kAirspeed);
     const Case cases[] = {
@@ -281,6 +437,10 @@ TEST_F(Hostile, InputFilesAreRegularFilesWithinTheirKindsLimit) {
         {path("pipe"), host::InputKind::bitmap, path("pipe") + ": is a pipe"},
         {"/dev/zero", host::InputKind::module, "/dev/zero: is a character device"},
         {path("none"), host::InputKind::panel, path("none") + ": No such file or directory"},
+        {"/dev/zero", host::InputKind::run_script, "/dev/zero: is a character device"},
+        {path("sub"), host::InputKind::flight_profile, path("sub") + ": is a directory"},
+        {big, host::InputKind::flight_profile, big + ": is larger than 1 MiB (the limit for a flight profile)"},
+        {big, host::InputKind::run_script, ""},
     };
     for (const Read& r : reads) {
         std::string error;
@@ -323,6 +483,10 @@ TEST(CommandNumbers, TokenValuesAreReadAsDocumented) {
         {132, "0x", false, 0},    {61, "120.5", true, 120.5},    {61, "-1e3", true, -1000},
         {61, "1e309", false, 0},  {61, "-1e309", false, 0},      {61, "0x10", false, 0},
         {61, "infinity", false, 0}, {61, "1e-400", true, 0},     {61, "", false, 0},
+        {61, "4.9e-324", true, 4.9e-324}, {61, "010", true, 10}, {61, "5 ", false, 0},
+        {61, std::string("5\0x", 3), false, 0}, {132, std::string("5\0", 2), false, 0},
+        {61, ".", false, 0},      {61, "1e", false, 0},          {61, "1.", true, 1},
+        {61, "-.5", true, -0.5},  {61, "1e+2", true, 100},       {61, "--1", false, 0},
     };
     for (const Case& c : cases) {
         host::Variables v;
@@ -330,6 +494,12 @@ TEST(CommandNumbers, TokenValuesAreReadAsDocumented) {
         EXPECT_EQ(!error, c.ok) << c.token << "=" << c.text << ": " << error.value_or("");
         if (c.ok) EXPECT_EQ(v.number(c.token), c.value) << c.text;
     }
+    // Token names, in TOKEN=VALUE and in a run's `vars`.
+    const std::pair<std::string, std::optional<uint32_t>> tokens[] = {
+        {"010", 10}, {"0x0A", 10}, {"08", 8}, {"4294967295", 4294967295u}, {"4294967296", std::nullopt},
+        {"-1", std::nullopt}, {"1e3", std::nullopt}, {std::string("8\0", 2), std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [text, token] : tokens) EXPECT_EQ(host::parse_token(text), token) << text;
     host::Variables v;
     EXPECT_FALSE(v.set_from_text(61, "nan"));
     EXPECT_TRUE(std::isnan(v.number(61)));

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "host/files/script_lines.h"
 #include "host/front/run_session.h"
 #include "tests/command_test_support.h"
 
@@ -80,9 +83,79 @@ TEST(RunSession, SplitsWordsWithQuotedBlanks) {
         ASSERT_TRUE(words.has_value()) << c.line;
         EXPECT_EQ(*words, c.words) << c.line;
     }
-    std::string error;
-    EXPECT_FALSE(host::split_command_line("click \"Magneto 1 3,4", &error).has_value());
-    EXPECT_EQ(error, "unclosed quote");
+    const std::pair<std::string, std::string> refused[] = {
+        {"click \"Magneto 1 3,4", "unclosed quote"},
+        {std::string("frame 2\0 999", 11), "a NUL byte at column 8: a command holds none"},
+        {std::string("render \"x.png\0.txt\"", 19), "a NUL byte at column 14: a command holds none"},
+    };
+    for (const auto& [line, message] : refused) {
+        std::string error;
+        EXPECT_FALSE(host::split_command_line(line, &error).has_value()) << line;
+        EXPECT_EQ(error, message) << line;
+    }
+}
+
+// A stream of `size` bytes, all `fill` but a newline every `line` bytes (0:
+// none), that counts what was taken from it.
+class CountingSource : public std::streambuf {
+public:
+    CountingSource(uint64_t size, char fill, uint64_t line) : size_(size), fill_(fill), line_(line) {}
+    uint64_t taken() const { return taken_; }
+
+protected:
+    int_type underflow() override {
+        if (taken_ == size_) return traits_type::eof();
+        const uint64_t n = std::min<uint64_t>(sizeof chunk_, size_ - taken_);
+        for (uint64_t i = 0; i < n; ++i)
+            chunk_[i] = line_ != 0 && (taken_ + i + 1) % line_ == 0 ? '\n' : fill_;
+        taken_ += n;
+        setg(chunk_, chunk_, chunk_ + n);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    uint64_t size_, taken_ = 0;
+    char fill_;
+    uint64_t line_;
+    char chunk_[4096];
+};
+
+// Lines over the limit are measured, not kept: the reader holds at most one
+// line's limit whatever it reads, and reads every byte once.
+TEST(ScriptLines, ALineOverTheLimitIsCountedAndOnlyItsStartKept) {
+    struct Case {
+        uint64_t size, line;  // bytes, a newline every `line` bytes (0: none)
+        size_t limit;
+        std::vector<uint64_t> lengths;
+        std::vector<bool> too_long;
+    };
+    const Case cases[] = {
+        {12, 4, 3, {3, 3, 3}, {false, false, false}},
+        {12, 4, 2, {3, 3, 3}, {true, true, true}},
+        {10, 0, 16, {10}, {false}},
+        {30'000'000, 0, host::kScriptLineLimit, {30'000'000}, {true}},
+        {300'000, 100'000, host::kScriptLineLimit, {99'999, 99'999, 99'999}, {true, true, true}},
+        {6, 0, 5, {6}, {true}},
+        {5, 0, 5, {5}, {false}},
+    };
+    for (const Case& c : cases) {
+        CountingSource source(c.size, 'a', c.line);
+        std::istream in(&source);
+        host::ScriptLineReader reader(in, c.limit);
+        host::ScriptLine line;
+        std::vector<uint64_t> lengths;
+        std::vector<bool> too_long;
+        while (reader.next(&line)) {
+            lengths.push_back(line.length);
+            too_long.push_back(line.too_long);
+            EXPECT_LE(line.text.capacity(), std::max<size_t>(c.limit, 64)) << c.size;
+            EXPECT_EQ(line.text.size(), line.too_long ? std::min<uint64_t>({line.length, host::kLongLinePrefix, c.limit}) : line.length);
+        }
+        EXPECT_EQ(lengths, c.lengths) << c.size;
+        EXPECT_EQ(too_long, c.too_long) << c.size;
+        EXPECT_EQ(reader.bytes_read(), c.size);
+        EXPECT_EQ(source.taken(), c.size);
+    }
 }
 
 // The units switch clicked in a run: every dual-scale dial changes in the same
@@ -136,7 +209,7 @@ TEST(RunSession, ErrorsNameTheirLineAndTheRunGoesOn) {
         {"set 61", "expected TOKEN=VALUE"},
         {"set 61=fast", "token 61 takes a decimal number"},
         {"set 23=-1", "token 23 takes a whole number from 0 to 4294967295"},
-        {"vars speed", "a token is a number, not 'speed'"},
+        {"vars speed", "the token is a whole number from 0 to 4294967295 (decimal, or 0x hex), not 'speed'"},
         {"frame -2", "frame takes a whole number from 0"},
         {"frame 1 2", "frame takes at most one number"},
         {"units imperial", "units takes nothing, 'metric' or 'british'"},

@@ -1,8 +1,5 @@
 #include "host/core/variables.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 
 namespace host {
 
@@ -64,56 +61,16 @@ void Variables::set_unsigned(uint32_t token, uint32_t value) {
     values_[token] = v;
 }
 
-std::optional<int64_t> parse_whole_number(const std::string& text, bool negative_allowed) {
-    size_t at = 0;
-    bool negative = negative_allowed && !text.empty() && text[0] == '-';
-    if (negative) ++at;
-    bool hex = text.size() > at + 2 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
-    if (hex) at += 2;
-    if (at >= text.size()) return std::nullopt;
-    uint64_t v = 0;
-    const uint64_t base = hex ? 16 : 10;
-    for (size_t i = at; i < text.size(); ++i) {
-        char c = text[i];
-        int digit = c >= '0' && c <= '9'                ? c - '0'
-                    : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                  : -1;
-        if (digit < 0) return std::nullopt;
-        if (v > (uint64_t(INT64_MAX) - uint64_t(digit)) / base) return std::nullopt;
-        v = v * base + uint64_t(digit);
-    }
-    return negative ? -int64_t(v) : int64_t(v);
-}
-
 std::optional<std::string> Variables::set_from_text(uint32_t token, const std::string& text) {
-    const std::string name = "token " + std::to_string(token);
-    if (text.empty()) return "empty value for " + name;
-    if (token_is_integer(token)) {
-        auto v = parse_whole_number(text, true);
-        if (!v) return name + " takes a whole number (decimal, or 0x hex), not '" + text + "'";
-        if (*v < 0 || *v > 0xFFFFFFFFll)
-            return name + " takes a whole number from 0 to 4294967295 (0xFFFFFFFF), not '" + text + "'";
-        set_unsigned(token, uint32_t(*v));
-        return std::nullopt;
-    }
-    // Decimal notation only; the three words for values no number writes.
-    if (text == "nan" || text == "inf" || text == "-inf") {
-        set_number(token, std::strtod(text.c_str(), nullptr));
-        return std::nullopt;
-    }
-    bool decimal = true;
-    for (char c : text)
-        decimal = decimal && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E');
-    char* end = nullptr;
-    errno = 0;
-    double d = decimal ? std::strtod(text.c_str(), &end) : 0.0;
-    if (!decimal || end == text.c_str() || *end != '\0')
-        return name + " takes a decimal number (or nan, inf, -inf), not '" + text + "'";
-    if (errno == ERANGE && std::isinf(d))
-        return name + " takes a number from -1.7976931348623157e308 to 1.7976931348623157e308, not '" +
-               text + "' (write inf for an infinite value)";
-    set_number(token, d);
+    const bool integer = token_is_integer(token);
+    double number = 0;
+    uint32_t whole = 0;
+    if (auto refused = parse_token_value("token " + std::to_string(token), integer, text, &number, &whole))
+        return refused;
+    if (integer)
+        set_unsigned(token, whole);
+    else
+        set_number(token, number);
     return std::nullopt;
 }
 
@@ -125,8 +82,8 @@ std::optional<Assignment> parse_assignment(const std::string& text, std::string*
     }
     std::string name = text.substr(0, eq);
     if (name == "ATC_ID") return Assignment{0, text.substr(eq + 1), true};
-    auto token = parse_whole_number(name, false);
-    if (!token || *token > 0xFFFFFFFFll) {
+    auto token = parse_token(name);
+    if (!token) {
         *error = "the token is a whole number from 0 to 4294967295 (decimal, or 0x hex), not '" + name + "'";
         return std::nullopt;
     }

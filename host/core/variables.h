@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "host/files/number_text.h"
 #include "module/gauge_model.h"
 
 namespace host {
@@ -49,11 +50,6 @@ private:
     std::map<uint32_t, VAR_VALUE> values_;
     std::set<uint32_t>* touched_ = nullptr;
 };
-
-// A whole number as the command line takes it: decimal digits, or 0x and hex
-// digits, with a minus sign in front when `negative_allowed`; nothing for any
-// other text or a value past 64 bits.
-std::optional<int64_t> parse_whole_number(const std::string& text, bool negative_allowed);
 
 // Parses "TOKEN=VALUE" as given on the command line.
 // "ATC_ID=TEXT" sets the host's aircraft identifier instead of a token.

@@ -66,6 +66,8 @@ std::size_t input_size_limit(InputKind kind) {
     case InputKind::sound: return 16 * MiB;
     case InputKind::module: return 256 * MiB;
     case InputKind::pe_file: return 256 * MiB;
+    case InputKind::run_script: return 16 * MiB;
+    case InputKind::flight_profile: return 1 * MiB;
     }
     return 0;
 }
@@ -78,6 +80,8 @@ const char* input_kind_name(InputKind kind) {
     case InputKind::sound: return "a sound";
     case InputKind::module: return "a module";
     case InputKind::pe_file: return "a PE file";
+    case InputKind::run_script: return "a run's script";
+    case InputKind::flight_profile: return "a flight profile";
     }
     return "a file";
 }

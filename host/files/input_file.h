@@ -1,8 +1,8 @@
 // Reading the files the host is handed (panel files, resource scripts,
-// bitmaps, modules): every one of them may be hostile. A file is read only when
-// it is a regular file no larger than its kind allows; a directory, a device,
-// a pipe or a socket is refused before it is read, and every failure is an
-// error text naming the file, never an exception.
+// bitmaps, modules, scripts of runs, flight profiles): every one of them may be
+// hostile. A file is read only when it is a regular file no larger than its
+// kind allows; a directory, a device, a pipe or a socket is refused before it
+// is read, and every failure is an error text naming the file, never an exception.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 
 namespace host {
 
-enum class InputKind { panel, resource_script, bitmap, sound, module, pe_file };
+enum class InputKind { panel, resource_script, bitmap, sound, module, pe_file, run_script, flight_profile };
 
 // Largest file of each kind the host reads.
 std::size_t input_size_limit(InputKind kind);

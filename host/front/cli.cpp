@@ -58,6 +58,7 @@ const char* const kUsage =
     "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
     "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
     "%s"
+    "panel-host COMMAND --help prints that command's usage; an option it does not take is refused.\n"
     "Common: --modules DIR, --set TOKEN=VALUE (integer tokens take 0x hex; ATC_ID=TEXT),\n"
     "--screen WxH (the screen the windows are placed on; the main window's size),\n"
     "--frames N (1). NAME#I is the I-th instance of the gauge, from 1, in panel order.\n"
@@ -69,6 +70,15 @@ const char* const kUsage =
     "tokens are decimal keys; numbers that are not finite are null.\n";
 
 void print_usage(std::FILE* to) { std::fprintf(to, kUsage, host::kRunCommandsHelp); }
+
+// panel-host COMMAND --help: that command's usage alone.
+void print_command_usage(const host::CommandUsage& usage, std::FILE* to) {
+    std::fputs("usage: panel-host ", to);
+    std::fputs(usage.usage, to);
+    if (std::strcmp(usage.command, "run") == 0) std::fputs(host::kRunCommandsHelp, to);
+    if (std::strcmp(usage.command, "list") != 0)
+        std::fputs("Common: --modules DIR, --set TOKEN=VALUE, --frames N (1), --fail CALL[:N].\n", to);
+}
 
 using host::CliError;
 using host::CliOptions;
@@ -269,8 +279,11 @@ int cmd_run(const CliOptions& o) {
     start_panel(h, o);
     host::RunSession session(h);
     if (o.positional.empty()) return host::run_script(session, std::cin, std::cout);
-    std::ifstream script(o.positional[0]);
-    if (!script) throw CliError("cannot read the script " + o.positional[0]);
+    // Read as every other input file: a regular file within its limit.
+    std::string error;
+    auto text = host::read_input_text(o.positional[0], host::InputKind::run_script, &error);
+    if (!text) throw CliError("cannot read the script " + error);
+    std::istringstream script(std::move(*text));
     return host::run_script(session, script, std::cout);
 }
 
@@ -393,6 +406,12 @@ int main(int argc, char** argv) {
         auto it = commands.find(argv[1]);
         if (it == commands.end()) throw CliError(std::string("unknown command '") + argv[1] + "'");
         CliOptions o = host::parse_cli_options(argc - 2, argv + 2);
+        const host::CommandUsage* usage = host::command_usage(argv[1]);
+        if (usage != nullptr && o.help) {
+            print_command_usage(*usage, stdout);
+            return 0;
+        }
+        if (usage != nullptr) host::check_command_options(*usage, o);
         apply_failures(o);
         return it->second(o);
     } catch (const CliError& e) {

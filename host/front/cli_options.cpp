@@ -1,5 +1,7 @@
 #include "host/front/cli_options.h"
 
+#include <initializer_list>
+#include <iterator>
 
 namespace host {
 
@@ -33,6 +35,7 @@ CliOptions parse_cli_options(int argc, char** argv) {
     CliOptions o;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
+        if (a.rfind("-", 0) == 0 && a.size() > 1) o.given.push_back(a);
         auto value = [&]() -> std::string {
             if (i + 1 >= argc) throw CliError(a + " needs a value");
             return argv[++i];
@@ -82,6 +85,8 @@ CliOptions parse_cli_options(int argc, char** argv) {
             if (colon != std::string::npos)
                 f.after = uint32_t(parse_int(v.substr(colon + 1), "--fail CALL:N", 0, 1000000000));
             o.failures.push_back(f);
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
         } else if (a == "-o" || a == "--output") {
             o.output = value();
         } else if (a.rfind("--", 0) == 0) {
@@ -91,6 +96,69 @@ CliOptions parse_cli_options(int argc, char** argv) {
         }
     }
     return o;
+}
+
+namespace {
+
+// Options every command that loads something takes.
+const char* const kPanelOptions[] = {"--panel", "--modules", "--set", "--frames", "--fail"};
+
+std::vector<std::string> with_panel(std::initializer_list<const char*> more) {
+    std::vector<std::string> all(std::begin(kPanelOptions), std::end(kPanelOptions));
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+const std::vector<CommandUsage>& command_table() {
+    static const std::vector<CommandUsage> table = {
+        {"list", "list MODULE [--json] [--modules DIR]\n"
+                 "  gauge<TAB>default width (mm), one per line, in list order\n",
+         {"--json", "--modules", "--fail"}, 1},
+        {"frame", "frame --panel FILE [--set TOKEN=VALUE ...] [--frames N]\n"
+                  "  every element of every gauge as JSON after the frames\n",
+         with_panel({}), 0},
+        {"click", "click --panel FILE --gauge NAME[#I] --at X,Y [--right] [--drag-to X,Y ...] [--set ...]\n"
+                  "  a click (or a press and a drag) and everything it changed\n",
+         with_panel({"--gauge", "--at", "--right", "--drag-to"}), 0},
+        {"tooltip", "tooltip --panel FILE --gauge NAME[#I] --at X,Y [--set ...]\n",
+         with_panel({"--gauge", "--at"}), 0},
+        {"render", "render --panel FILE [--window N | --gauge NAME[#I]] [--set ...] [--frames N] [--night] -o OUT.png\n"
+                   "       panel-host render --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png\n",
+         with_panel({"--gauge", "--window", "--night", "-o", "--output"}), 0},
+        {"run", "run --panel FILE [--set ...] [SCRIPT]\n"
+                "  commands from SCRIPT or standard input, one JSON answer line each:\n",
+         with_panel({}), 1},
+        {"serve", "serve --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]\n"
+                  "  the panel as a live page on http://127.0.0.1:N/ (8080)\n",
+         with_panel({"--port", "--listen", "--flight", "--paused"}), 0},
+    };
+    return table;
+}
+
+}  // namespace
+
+const CommandUsage* command_usage(const std::string& command) {
+    for (const CommandUsage& c : command_table())
+        if (command == c.command) return &c;
+    return nullptr;
+}
+
+void check_command_options(const CommandUsage& usage, const CliOptions& o) {
+    for (const std::string& option : o.given) {
+        if (option == "--help" || option == "-h") continue;
+        bool taken = false;
+        for (const std::string& t : usage.options) taken |= option == t;
+        if (!taken) {
+            std::string list;
+            for (const std::string& t : usage.options) list += (list.empty() ? "" : ", ") + t;
+            throw CliError(std::string(usage.command) + " does not take " + option + " (it takes " + list + ")");
+        }
+    }
+    if (o.positional.size() > usage.words) {
+        const std::string& extra = o.positional[usage.words];
+        throw CliError(std::string(usage.command) + " does not take '" + extra + "'" +
+                       (usage.words == 0 ? ": it takes options only" : ""));
+    }
 }
 
 }  // namespace host

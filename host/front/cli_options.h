@@ -45,9 +45,25 @@ struct CliOptions {
     std::string output;
     std::vector<FailOption> failures;
     std::vector<std::string> positional;
+    bool help = false;                // --help: the command's usage
+    std::vector<std::string> given;   // every option as written, in order
 };
 
 // Throws CliError with a clear message for unknown or malformed options.
 CliOptions parse_cli_options(int argc, char** argv);
+
+// What one command takes: its usage lines, its options, and how many words
+// (MODULE, SCRIPT) besides them.
+struct CommandUsage {
+    const char* command;
+    const char* usage;  // lines after "usage: panel-host "
+    std::vector<std::string> options;
+    size_t words;
+};
+// The command's entry, or null for a command panel-host does not have.
+const CommandUsage* command_usage(const std::string& command);
+// Throws CliError naming the first option (or word) given that the command does
+// not take, as an unknown command is refused.
+void check_command_options(const CommandUsage& usage, const CliOptions& o);
 
 }  // namespace host

@@ -121,8 +121,9 @@ ElementSnapshot snapshot_elements(const Host& h) {
     return snap;
 }
 
-Json changed_gauges(const Host& h, const ElementSnapshot& before) {
+Json changed_gauges(const Host& h, const ElementSnapshot& before, size_t limit, uint64_t* left_out) {
     Json out = Json::array();
+    size_t listed = 0;
     for (size_t n = 0; n < h.instances().size(); ++n) {
         const GaugeInstance& g = *h.instances()[n];
         Json elements = Json::array();
@@ -130,6 +131,11 @@ Json changed_gauges(const Host& h, const ElementSnapshot& before) {
         for (size_t i = 0; i < g.elements.size(); ++i) {
             Json now = element_json(g.elements[i], i);
             if (n < before.size() && i < before[n].size() && before[n][i] == json_text(now)) continue;
+            if (listed == limit) {
+                if (left_out != nullptr) ++*left_out;
+                continue;
+            }
+            ++listed;
             elements.push_back(now);
             any = true;
         }

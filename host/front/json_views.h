@@ -38,7 +38,9 @@ Json cockpit_changes(const Cockpit& before, const Cockpit& after);
 using ElementSnapshot = std::vector<std::vector<std::string>>;
 ElementSnapshot snapshot_elements(const Host& host);
 // [{"gauge":..,"instance":..,"elements":[changed elements]}] for every instance
-// with an element that differs from the snapshot.
-Json changed_gauges(const Host& host, const ElementSnapshot& before);
+// with an element that differs from the snapshot; the first `limit` changed
+// elements only, the others counted in `*left_out`.
+Json changed_gauges(const Host& host, const ElementSnapshot& before, size_t limit = SIZE_MAX,
+                    uint64_t* left_out = nullptr);
 
 }  // namespace host

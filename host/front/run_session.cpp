@@ -8,6 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "host/files/number_text.h"
 #include "host/front/json.h"
 #include "host/front/json_views.h"
 #if defined(HOST_HAS_RENDER)
@@ -45,12 +46,9 @@ struct CommandError : std::runtime_error {
 };
 
 bool parse_int(const std::string& text, long lo, long hi, int* out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
-    *out = int(v);
+    auto v = parse_whole_in(text, lo, hi);
+    if (!v) return false;
+    *out = int(*v);
     return true;
 }
 
@@ -78,17 +76,58 @@ int count_of(const std::string& word, const std::string& what, long lo, long hi)
 }
 
 uint32_t token_of(const std::string& word) {
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long t = std::strtoull(word.c_str(), &end, 0);
-    if (word.empty() || *end != '\0' || errno == ERANGE || t > 0xFFFFFFFFull || word[0] == '-')
-        throw CommandError("a token is a number, not '" + word + "'");
-    return uint32_t(t);
+    auto token = parse_token(word);
+    if (!token)
+        throw CommandError("the token is a whole number from 0 to 4294967295 (decimal, or 0x hex), not '" +
+                           word + "'");
+    return *token;
 }
 
 // The elements of a units switch: its lever is element 2, image 1 toward BR.
 constexpr const char* kUnitsSwitch = "Metric_Switch";
 constexpr size_t kUnitsLeverElement = 1;
+
+}  // namespace
+
+// The events of one command: the first kAnswerEventLimit listed, the rest counted.
+struct ListedEvents {
+    std::vector<KeyEvent> events;
+    uint64_t left_out = 0;
+    void add(const std::vector<KeyEvent>& more) {
+        for (const KeyEvent& e : more) {
+            if (events.size() < kAnswerEventLimit)
+                events.push_back(e);
+            else
+                ++left_out;
+        }
+    }
+    void put(Json& answer) const {
+        answer["events"] = events_json(events);
+        if (left_out > 0) answer["events_left_out"] = Json(double(left_out));
+    }
+};
+
+namespace {
+
+// Every element that changed since `before`, at most kAnswerElementLimit of them.
+void put_changes(Json& answer, const Host& h, const ElementSnapshot& before) {
+    uint64_t left_out = 0;
+    answer["changed"] = changed_gauges(h, before, kAnswerElementLimit, &left_out);
+    if (left_out > 0) answer["changes_left_out"] = Json(double(left_out));
+}
+
+// `frames` frames with the events they send gathered frame by frame, so that
+// what is kept stays within the answer's limit however many frames run.
+void run_frames(Host& h, int frames, ListedEvents* events) {
+    std::vector<KeyEvent> step;
+    for (int i = 0; i < frames; ++i) {
+        step.clear();
+        h.model().capture(&step);
+        h.frame();
+        h.model().capture(nullptr);
+        events->add(step);
+    }
+}
 
 }  // namespace
 
@@ -116,37 +155,6 @@ GaugeInstance* find_gauge_ref(Host& h, const std::string& ref, std::string* erro
         return nullptr;
     }
     return h.find_instance(name, nth);
-}
-
-std::optional<std::vector<std::string>> split_command_line(const std::string& line,
-                                                           std::string* error) {
-    std::vector<std::string> words;
-    std::string word;
-    bool in_word = false, quoted = false;
-    for (char c : line) {
-        if (quoted) {
-            if (c == '"')
-                quoted = false;
-            else
-                word += c;
-        } else if (c == '"') {
-            quoted = true;
-            in_word = true;
-        } else if (c == ' ' || c == '\t' || c == '\r') {
-            if (in_word) words.push_back(word);
-            word.clear();
-            in_word = false;
-        } else {
-            word += c;
-            in_word = true;
-        }
-    }
-    if (quoted) {
-        *error = "unclosed quote";
-        return std::nullopt;
-    }
-    if (in_word) words.push_back(word);
-    return words;
 }
 
 struct RunSession::Context {
@@ -312,14 +320,12 @@ void RunSession::cmd_frame(Context& c) {
 void RunSession::op_frame(Context& c, int frames) {
     if (frames < 0 || frames > 1000000) throw CommandError("frame takes a whole number from 0 to 1000000");
     ElementSnapshot before = snapshot_elements(host_);
-    std::vector<KeyEvent> events;
-    host_.model().capture(&events);
-    for (int i = 0; i < frames; ++i) host_.frame();
-    host_.model().capture(nullptr);
+    ListedEvents events;
+    run_frames(host_, frames, &events);
     c.answer["frames"] = Json(double(frames));
     c.answer["time_s"] = Json(host_.vars().number(604));
-    c.answer["events"] = events_json(events);
-    c.answer["changed"] = changed_gauges(host_, before);
+    events.put(c.answer);
+    put_changes(c.answer, host_, before);
 }
 
 struct RunSession::Before {
@@ -330,11 +336,17 @@ struct RunSession::Before {
 };
 
 void RunSession::mouse_answer(Context& c, const Before& before, const ClickResult& r) {
-    c.answer["hit"] = Json(r.hit);
-    c.answer["events"] = events_json(r.events);
+    ListedEvents events;
+    events.add(r.events);
+    mouse_answer(c, before, r.hit, events);
+}
+
+void RunSession::mouse_answer(Context& c, const Before& before, bool hit, const ListedEvents& events) {
+    c.answer["hit"] = Json(hit);
+    events.put(c.answer);
     c.answer["variables"] = changed_variables(before.vars, host_.vars());
     c.answer["cockpit"] = cockpit_changes(before.cockpit, host_.model().cockpit());
-    c.answer["changed"] = changed_gauges(host_, before.elements);
+    put_changes(c.answer, host_, before.elements);
 }
 
 namespace {
@@ -382,13 +394,18 @@ void RunSession::op_click(Context& c, GaugeInstance& g, PIXPOINT at, bool right,
     name_gauge(c, g);
     Before before(host_);
     uint32_t flags = right ? MOUSE_RIGHTSINGLE : MOUSE_LEFTSINGLE;
-    ClickResult r;
     if (hold > 0) {
-        r = host_.hold(g, at.x, at.y, flags, hold);
-    } else {
-        r = host_.click(g, at.x, at.y, flags);
-        update_all(host_);
+        // As Host::hold, with the events of each held frame kept within the limit.
+        ClickResult r = host_.press(g, at.x, at.y, flags);
+        ListedEvents events;
+        events.add(r.events);
+        run_frames(host_, hold, &events);
+        host_.release();
+        mouse_answer(c, before, r.hit, events);
+        return;
     }
+    ClickResult r = host_.click(g, at.x, at.y, flags);
+    update_all(host_);
     mouse_answer(c, before, r);
 }
 
@@ -491,13 +508,19 @@ void RunSession::cmd_render(Context& c) {
     if (!gauge_ref.empty()) {
         GaugeInstance* g = find_gauge_ref(host_, gauge_ref, &error);
         if (g == nullptr) throw CommandError(error);
-        if (!write_png(renderer_->gauge_picture(*g), file, &error)) throw CommandError(error);
+        cairo_surface_t* picture = renderer_->gauge_picture(*g);
+        if (picture == nullptr) throw CommandError("no picture of " + gauge_ref);
+        if (!write_png(picture, file, &error)) throw CommandError(error);
     } else {
         bool known = !window.has_value();
         for (const PanelWindow& w : host_.panel().windows) known |= window && w.number == *window;
         if (!known) throw CommandError("the panel has no window " + std::to_string(*window));
         if (host_.panel().windows.empty()) throw CommandError("the panel has no windows");
+        // Refused as the single render refuses it: windows opened since the
+        // start may have taken the panel over its budget.
+        if (auto refused = renderer_->over_budget(window)) throw CommandError(*refused);
         Surface picture = renderer_->panel_picture(window);
+        if (picture == nullptr) throw CommandError("no picture of the panel");
         if (!write_png(picture.get(), file, &error)) throw CommandError(error);
     }
     c.answer["file"] = Json(file);
@@ -509,12 +532,15 @@ void RunSession::cmd_render(Context& c) {
 
 void RunSession::cmd_events(Context& c) {
     if (!c.words.empty()) throw CommandError("events takes nothing");
-    // Counted over the whole run: the log itself drops its older half when full,
-    // and events dropped before this call are lost to it as well.
+    // Counted over the whole run: the log drops its older half when full, so
+    // the events since the last call are the newest `since`, of which those
+    // the log no longer holds are counted instead of listed.
     const auto& log = host_.model().log();
-    uint64_t total = host_.model().dropped() + log.size();
-    uint64_t fresh = std::min<uint64_t>(total - events_seen_, log.size());
+    const uint64_t total = host_.model().dropped() + log.size();
+    const uint64_t since = total >= events_seen_ ? total - events_seen_ : 0;
+    const uint64_t fresh = std::min<uint64_t>(since, log.size());
     c.answer["events"] = events_json(std::vector<KeyEvent>(log.end() - long(fresh), log.end()));
+    if (since > fresh) c.answer["events_left_out"] = Json(double(since - fresh));
     events_seen_ = total;
 }
 
@@ -562,7 +588,7 @@ void RunSession::op_units(Context& c, std::optional<Units> to) {
     }
     c.answer["units"] = Json(shown());
     c.answer["switched"] = Json(switched);
-    if (switched) c.answer["changed"] = changed_gauges(host_, before);
+    if (switched) put_changes(c.answer, host_, before);
 }
 
 void RunSession::cmd_state(Context& c) {
@@ -596,13 +622,25 @@ void RunSession::cmd_list(Context& c) {
     c.answer["gauges"] = gauges;
 }
 
-int run_script(RunSession& session, std::istream& in, std::ostream& out) {
-    std::string line;
+std::string RunSession::refuse_line(const std::string& error, int line_number) {
+    failed_ = true;
+    Json out = Json::object();
+    out["line"] = Json(double(line_number));
+    out["error"] = Json(error);
+    return json_text(out);
+}
+
+int run_script(RunSession& session, std::istream& in, std::ostream& out, uint64_t* bytes_read) {
+    ScriptLineReader lines(in);
+    ScriptLine line;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (lines.next(&line)) {
         ++number;
-        if (auto answer = session.execute(line, number)) out << *answer << '\n' << std::flush;
+        std::optional<std::string> answer =
+            line.too_long ? session.refuse_line(long_line_error(line), number) : session.execute(line.text, number);
+        if (answer) out << *answer << '\n' << std::flush;
     }
+    if (bytes_read != nullptr) *bytes_read = lines.bytes_read();
     return session.failed() ? 1 : 0;
 }
 

@@ -10,20 +10,24 @@
 #include <vector>
 
 #include "host/front/json.h"
+#include "host/files/script_lines.h"
 #include "host/sim/stand_in_host.h"
 
 namespace host {
 
 class Renderer;
+struct ListedEvents;
 
 // A gauge named as "NAME" (the first instance) or "NAME#N" (the N-th, from 1,
 // in panel order); null with `*error` when the panel has no such instance.
 GaugeInstance* find_gauge_ref(Host& host, const std::string& ref, std::string* error);
 
-// The words of a command line: blanks separate them, "double quotes" keep blanks
-// inside one word. Null with `*error` for an unclosed quote.
-std::optional<std::vector<std::string>> split_command_line(const std::string& line,
-                                                           std::string* error);
+// What one answer lists at most: key events, and elements that changed. An
+// answer over either gives the count it left out ("events_left_out",
+// "changes_left_out"), so that a command's memory and answer stay bounded
+// however many frames it runs.
+inline constexpr size_t kAnswerEventLimit = 10000;
+inline constexpr size_t kAnswerElementLimit = 10000;
 
 enum class Units { metric, british };
 
@@ -54,6 +58,8 @@ public:
     // when they differ.
     Json units(int line, std::optional<Units> to);
 
+    // The answer that refuses a line without running it (one too long to read).
+    std::string refuse_line(const std::string& error, int line_number);
     // Whether any command so far answered with an error.
     bool failed() const { return failed_; }
 
@@ -84,6 +90,7 @@ private:
     // and every element that changed since the state taken before it.
     struct Before;
     void mouse_answer(Context& c, const Before& before, const ClickResult& r);
+    void mouse_answer(Context& c, const Before& before, bool hit, const ListedEvents& events);
     void cmd_tooltip(Context& c);
     void cmd_render(Context& c);
     void cmd_events(Context& c);
@@ -99,9 +106,10 @@ private:
     bool failed_ = false;
 };
 
-// Reads commands from `in` to its end, writing each answer line to `out`.
-// Returns 0, or 1 when a command failed.
-int run_script(RunSession& session, std::istream& in, std::ostream& out);
+// Reads commands from `in` to its end, writing each answer line to `out`; a
+// line over kScriptLineLimit is answered with an error and skipped. Returns 0,
+// or 1 when a command failed; `*bytes_read` is what was taken from `in`.
+int run_script(RunSession& session, std::istream& in, std::ostream& out, uint64_t* bytes_read = nullptr);
 
 // The commands a script may use, for usage texts.
 extern const char* const kRunCommandsHelp;

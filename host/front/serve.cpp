@@ -151,8 +151,20 @@ private:
     void frame(httplib::Response& res) {
         std::lock_guard<std::mutex> lock(mutex_);
         advance();
+        // Windows opened since the start may have taken the panel over its
+        // budget: refused as `render` refuses it, with the same message.
+        if (auto refused = renderer_.over_budget()) {
+            res.status = 503;
+            res.set_content(*refused + "\n", "text/plain");
+            return;
+        }
         Surface picture = renderer_.panel_picture();
         cairo_surface_t* s = picture.get();
+        if (s == nullptr) {
+            res.status = 500;
+            res.set_content("no picture of the panel\n", "text/plain");
+            return;
+        }
         int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
         int stride = cairo_image_surface_get_stride(s);
         const unsigned char* data = cairo_image_surface_get_data(s);

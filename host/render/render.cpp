@@ -33,6 +33,10 @@ bool looks_same(const ElementState& a, const ElementState& b) {
 }  // namespace
 
 bool write_png(cairo_surface_t* picture, const std::string& path, std::string* error) {
+    if (picture == nullptr) {
+        if (error != nullptr) *error = "no picture to write to " + path;
+        return false;
+    }
     cairo_status_t st = cairo_surface_write_to_png(picture, path.c_str());
     if (st == CAIRO_STATUS_SUCCESS) return true;
     if (error != nullptr) *error = "cannot write " + path + ": " + cairo_status_to_string(st);

@@ -1,25 +1,20 @@
 #include "host/sim/flight_profile.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "host/core/variables.h"
+#include "host/files/input_file.h"
+#include "host/files/number_text.h"
 
 namespace host {
 
 namespace {
 
-bool parse_double(const std::string& text, double* out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
+// A time in seconds: a decimal number, as every number the host reads.
+bool parse_time(const std::string& text, double* out) {
+    return parse_decimal(text, out) == DecimalRead::ok && std::isfinite(*out);
 }
 
 }  // namespace
@@ -48,7 +43,10 @@ std::map<uint32_t, double> FlightProfile::values_at(double time_s) const {
             } else {
                 double t0 = b->second->time_s, t1 = a->second->time_s;
                 double v0 = b->second->values.at(token), v1 = a->second->values.at(token);
-                out[token] = v0 + (v1 - v0) * (time_s - t0) / (t1 - t0);
+                // Weighted, not v0 + (v1 - v0) * f: the difference of two
+                // large values of opposite sign is past a double's range.
+                const double f = std::clamp((time_s - t0) / (t1 - t0), 0.0, 1.0);
+                out[token] = std::clamp(v0 * (1 - f) + v1 * f, std::min(v0, v1), std::max(v0, v1));
             }
         }
     return out;
@@ -64,6 +62,9 @@ FlightProfile parse_flight_profile(const std::string& text, const std::string& p
     };
     while (std::getline(in, line)) {
         ++number;
+        // A NUL would end a word early for any reader that stops at one.
+        if (auto nul = line.find('\0'); nul != std::string::npos)
+            fail("a NUL byte at column " + std::to_string(nul + 1) + ": a flight file is text");
         for (const char* mark : {"#", "//"}) {
             auto at = line.find(mark);
             if (at != std::string::npos) line.erase(at);
@@ -73,7 +74,7 @@ FlightProfile parse_flight_profile(const std::string& text, const std::string& p
         if (!(words >> word)) continue;
         FlightKey key;
         key.line = number;
-        if (!parse_double(word, &key.time_s) || key.time_s < 0)
+        if (!parse_time(word, &key.time_s) || key.time_s < 0)
             fail("a key point starts with its time in seconds, not '" + word + "'");
         if (!profile.keys.empty() && key.time_s <= profile.keys.back().time_s)
             fail("times must rise from line to line");
@@ -85,7 +86,10 @@ FlightProfile parse_flight_profile(const std::string& text, const std::string& p
             if (token_is_integer(a->token))
                 fail("token " + std::to_string(a->token) + " holds packed digits; a flight moves numbers");
             double v = 0;
-            if (!parse_double(a->value, &v)) fail("token " + std::to_string(a->token) + " takes a number, not '" + a->value + "'");
+            uint32_t unused = 0;
+            const std::string name = "token " + std::to_string(a->token);
+            if (auto refused = parse_token_value(name, false, a->value, &v, &unused)) fail(*refused);
+            if (!std::isfinite(v)) fail(name + ": a flight moves finite numbers, not '" + a->value + "'");
             key.values[a->token] = v;
         }
         if (key.values.empty()) fail("a key point names at least one TOKEN=VALUE");
@@ -96,11 +100,10 @@ FlightProfile parse_flight_profile(const std::string& text, const std::string& p
 }
 
 FlightProfile read_flight_profile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw FlightProfileError("cannot read flight profile " + path);
-    std::ostringstream text;
-    text << f.rdbuf();
-    return parse_flight_profile(text.str(), path);
+    std::string error;
+    auto text = read_input_text(path, InputKind::flight_profile, &error);
+    if (!text) throw FlightProfileError("cannot read flight profile " + error);
+    return parse_flight_profile(*text, path);
 }
 
 }  // namespace host
