@@ -203,9 +203,12 @@ def group_panel(args):
                 continue
             r = host_run(args, "click", *common, "--gauge", f"{gauge}#{seen[gauge]}", "--at", "9,9")
             result = json.loads(r.stdout)
+            # The window events name the windows; those that open or close change them.
+            sent = {e["value"] for e in result["events"]}
             changed = {int(k) for k in result["cockpit"].get("windows", {})}
-            check(changed and changed <= idents and changed <= set(named),
-                  f"{gauge}#{seen[gauge]} ({parts[5]}) changed windows {changed}; the panel's are {idents}")
+            check(set(named) <= idents and set(named) <= sent and changed <= set(named),
+                  f"{gauge}#{seen[gauge]} ({parts[5]}) sent {result['events']} and changed windows "
+                  f"{changed}; the panel's are {idents}")
 
 
 class Handbook(html.parser.HTMLParser):
