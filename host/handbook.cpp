@@ -429,7 +429,7 @@ std::string flags_text(uint32_t flags) {
 std::string events_html(const ClickFacts& c) {
     if (!c.taken) return "<td class=\"none\">&ndash;</td>";
     std::string cell = "<td>";
-    if (c.events.empty()) cell += "no key event";
+    if (c.events.empty()) cell += "no key event<br>";
     for (const KeyEvent& e : c.events) {
         const KeyEventRule* rule = find_key_event_rule(e.id);
         cell += "<code>" + hex(e.id) + "</code> " + std::to_string(e.value);
@@ -437,7 +437,7 @@ std::string events_html(const ClickFacts& c) {
         cell += "<br>";
     }
     if (!c.cockpit.empty()) cell += "<small>cockpit: " + html(c.cockpit) + "</small><br>";
-    if (c.sound) cell += "<small>&#128264; click sound</small>";
+    if (c.sound) cell += "<small class=\"sound\">click sound</small>";
     return cell + "</td>";
 }
 
@@ -462,11 +462,15 @@ void write_gauge(std::ostream& out, const GaugeFacts& f) {
     out << "<h2>" << html(f.name) << " <small>" << html(f.module) << "</small></h2>\n<div class=\"pictures\">";
     for (size_t i = 0; i < f.pictures.size(); ++i) {
         const Picture& p = f.pictures[i];
-        // Small gauges are shown enlarged, pixel for pixel, to be seen at all.
+        // Small gauges are shown enlarged, pixel for pixel, to be seen at all; large
+        // ones at most kShownWidth wide. The areas' overlay covers the picture exactly.
+        constexpr int kShownWidth = 420;
         const int zoom = std::clamp(120 / std::max({p.width, p.height, 1}), 1, 6);
-        out << "<figure class=\"" << (p.night ? "night" : "day") << "\"><div class=\"pic\"><img alt=\""
-            << html(f.name + ", " + p.caption) << "\" width=\"" << p.width * zoom << "\" height=\""
-            << p.height * zoom << "\"" << (zoom > 1 ? " class=\"zoomed\"" : "")
+        const double scale = std::min(double(zoom), double(kShownWidth) / std::max(p.width, 1));
+        const long shown_w = std::lround(p.width * scale), shown_h = std::lround(p.height * scale);
+        out << "<figure class=\"" << (p.night ? "night" : "day") << "\"><div class=\"pic\" style=\"width:" << shown_w
+            << "px;height:" << shown_h << "px\"><img alt=\"" << html(f.name + ", " + p.caption) << "\" width=\""
+            << shown_w << "\" height=\"" << shown_h << "\"" << (zoom > 1 ? " class=\"zoomed\"" : "")
             << " src=\"data:image/png;base64," << p.png_base64 << "\">";
         if (i == 0 && !f.areas.empty()) write_overlay(out, f, p);
         out << "</div><figcaption>" << html(p.caption) << "</figcaption></figure>";
@@ -493,7 +497,7 @@ void write_gauge(std::ostream& out, const GaugeFacts& f) {
             << (f.sound.wave_id ? std::to_string(*f.sound.wave_id) : std::string("(not matched)"));
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.0f ms", f.sound.seconds * 1000);
-        out << ", " << seconds << ", played by the areas marked &#128264;";
+        out << ", " << seconds << ", played by the clicks marked &ldquo;click sound&rdquo;";
     }
     out << "</dd></dl>\n";
     if (!f.problems.empty()) {
@@ -550,7 +554,7 @@ figure { margin: 0; }
 figcaption { font-size: 13px; color: #5b5d58; }
 .pic { position: relative; display: inline-block; background: #3e4240; padding: 0; }
 figure.night .pic { background: #141615; }
-.pic img { display: block; max-width: min(100%, 420px); height: auto; }
+.pic img { display: block; width: 100%; height: 100%; }
 .pic img.zoomed { image-rendering: pixelated; }
 .pic svg { position: absolute; left: 0; top: 0; width: 100%; height: 100%; }
 .pic rect { fill: rgba(255, 200, 40, 0.18); stroke: #ffc828; stroke-width: 1.5; vector-effect: non-scaling-stroke; }
@@ -566,6 +570,7 @@ th, td { border: 1px solid #cfccc2; padding: 3px 6px; vertical-align: top; text-
 th { background: #e6e3da; }
 tr:target { background: #fff1c2; }
 td.none { color: #9a9c96; }
+small.sound { color: #2c5f8a; }
 .problems { color: #a01c12; }
 .hidden { display: none !important; }
 )";
