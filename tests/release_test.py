@@ -180,15 +180,20 @@ def group_panel(args):
         for gauge in gauges:
             check((module, gauge) in placed, f"{module}!{gauge} is not on the panel")
 
+    # The panel as it opens, by day and by night, and each window on its own (most
+    # open only with their buttons), so that every gauge is drawn.
+    windows = read_panel(panel)
     with tempfile.TemporaryDirectory() as out:
-        for extra in ([], ["--night"]):
+        ways = [[], ["--night"]] + [["--window", w["section"][len("window"):].lstrip("0") or "0"] for w in windows]
+        for extra in ways:
             picture = os.path.join(out, "panel.png")
+            if os.path.exists(picture):
+                os.remove(picture)
             r = host_run(args, "render", *common, *extra, "-o", picture)
             check(r.returncode == 0 and r.stderr == "", f"render {extra}: {r.returncode} {r.stderr}")
-            check(os.path.getsize(picture) > 0 if os.path.exists(picture) else False, "render wrote nothing")
+            check(os.path.exists(picture) and os.path.getsize(picture) > 0, f"render {extra} wrote nothing")
 
     # Every window button opens, closes or toggles a window the panel holds.
-    windows = read_panel(panel)
     idents = {window_number(w["keys"].get("ident", "")) for w in windows}
     seen = {}
     for w in windows:
