@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -187,6 +188,7 @@ constexpr Button kButtons[] = {{"left", MOUSE_LEFTSINGLE}, {"right", MOUSE_RIGHT
 
 struct ClickFacts {
     bool taken = false;  // the area answers this button
+    PIXPOINT at{};       // where it was clicked
     std::vector<KeyEvent> events;
     std::string cockpit;  // windows and views changed, as JSON; empty when none
     bool sound = false;
@@ -262,6 +264,7 @@ std::vector<AreaFacts> click_every_area(const HandbookSource& source, const std:
             const size_t plays_before = sound_plays();
             ClickResult r = s.host->click(*s.gauge, points[i][b]->x, points[i][b]->y, kButtons[b].flags);
             ClickFacts& c = areas[i].clicks[b];
+            c.at = *points[i][b];
             c.taken = r.hit;
             c.events = r.events;
             c.sound = sound_plays() > plays_before;
@@ -515,7 +518,9 @@ void write_gauge(std::ostream& out, const GaugeFacts& f) {
             out << "<tr id=\"" << anchor(f) << "-area-" << a.number << "\" data-area=\"" << a.number << "\"";
             if (a.at) out << " data-at=\"" << a.at->x << ',' << a.at->y << "\"";
             for (size_t b = 0; b < std::size(kButtons); ++b)
-                if (a.clicks[b].taken) out << " data-" << kButtons[b].name << "-events=\"" << events_attribute(a.clicks[b]) << "\"";
+                if (a.clicks[b].taken)
+                    out << " data-" << kButtons[b].name << "-at=\"" << a.clicks[b].at.x << ',' << a.clicks[b].at.y
+                        << "\" data-" << kButtons[b].name << "-events=\"" << events_attribute(a.clicks[b]) << "\"";
             out << " data-tooltip=\"" << html(a.tooltip) << "\">";
             out << "<td>" << a.number << "</td><td>" << a.box.x << ", " << a.box.y << ", " << a.box.w << ", "
                 << a.box.h << "</td><td>" << flags_text(a.flags) << "</td><td>";

@@ -295,7 +295,7 @@ def group_handbook(args):
                 if listed is None:
                     continue
                 r = host_run(args, "click", "--panel", panel, "--modules", args.modules,
-                             "--gauge", "Radio_ADF_EZ6", "--at", a["data-at"], *flag)
+                             "--gauge", "Radio_ADF_EZ6", "--at", a[f"data-{button}-at"], *flag)
                 clicked = json.loads(r.stdout)["events"]
                 check(json.loads(listed) == clicked,
                       f"band knob area {a['data-area']} {button}: handbook {listed}, click {clicked}")
