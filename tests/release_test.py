@@ -280,6 +280,16 @@ def group_handbook(args):
     check(re.search(r"""<(script|link|img)[^>]+(src|href)="(https?:)?//""", page) is None, "handbook fetches from the network")
     check('id="search"' in page and 'id="contents"' in page, "no search box or contents list")
     check('id="parameters"' in page, "no parameter language")
+    # The parameter language as the README gives it: every option letter and every
+    # window name there is in the handbook too.
+    readme = open(os.path.join(ROOT, "README.md"), encoding="utf-8").read()
+    section = readme[readme.index("## Window buttons and the registration plate"):]
+    section = section[:section.index("\n## ", 1)]
+    parameters = page[page.index('id="parameters"'):]
+    for letter in re.findall(r"^\| `([a-z])`", section, re.M):
+        check(f"<td><code>{letter}</code>" in parameters, f"option {letter} of the README is not in the handbook")
+    for name in re.findall(r"`([A-Z][A-Z0-9_]+_(?:PANEL|WINDOW))`", section):
+        check(f"<code>{name}</code>" in parameters, f"{name} of the README is not in the handbook")
 
     # The band knob of the ADF receiver: the events the handbook lists for each of
     # its areas are those `panel-host click` reports for a click at the same point.
