@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/flight_profile.h"
+#include "host/sim/flight_profile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "host/host.h"
-#include "host/panel_config.h"
+#include "host/files/panel_config.h"
+#include "host/sim/stand_in_host.h"
 
 namespace {
 
