@@ -15,7 +15,7 @@ JOBS       ?= $(shell nproc)
 # generator of the optimised build (no sanitizers: `make dist` needs nothing more).
 ART_DIR    := $(abspath $(BUILD_REL))/modules
 
-.PHONY: all setup native art win32 win32-driver win64 dist test panel gallery bench fuzz soak i386 clean live release-host bench-live
+.PHONY: all setup native art win32 win32-driver win64 dist release test panel gallery bench fuzz soak i386 clean live release-host bench-live
 
 all: dist
 
@@ -56,9 +56,16 @@ dist: win32
 	mkdir -p dist
 	cp $(BUILD_I686)/modules/*.gau dist/
 
-# ctest over the native build (which also drives the Windows and i386 builds),
-# then every fuzz target for a few seconds.
-test: native dist win64 win32-driver i386
+# The archive a pilot installs, dist/Korvane-<version>.zip (the version from the
+# modules' version resource, resources/version.h): the make-dist modules, the
+# panel with its backgrounds, the handbook, Install.txt and SHA256SUMS.
+release: dist release-host
+	scripts/release.py --dist dist --host $(BUILD_REL)/bin/panel-host \
+	    --art-gen $(BUILD_REL)/bin/art-gen --modules $(abspath $(BUILD_REL))/modules
+
+# ctest over the native build (which also drives the Windows and i386 builds
+# and checks the release archive), then every fuzz target for a few seconds.
+test: native dist win64 win32-driver i386 release
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 

@@ -1,11 +1,13 @@
 // art-gen <directory>: draws every bitmap of the art table and synthesises the
 // click sounds into <directory>, under the names the resource scripts use.
+// art-gen --panel <directory>: the window backgrounds of the released panel.
 // Exits non-zero, naming the gauge and element, when a bitmap cannot be drawn
 // from the gauge definitions.
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "art/panel_backgrounds.h"
 #include "art/registry.h"
 #include "art/sounds.h"
 #include "art/toolkit.h"
@@ -41,16 +43,33 @@ int run(const std::string& dir) {
     return 0;
 }
 
+int run_panel(const std::string& dir) {
+    if (auto problem = art::font_problem()) {
+        std::fprintf(stderr, "art-gen: %s\n", problem->c_str());
+        return 1;
+    }
+    for (const art::PanelBackground& b : art::panel_backgrounds()) {
+        std::string path = dir + "/" + b.file;
+        if (!art::write_file(path, art::panel_background_file(b))) {
+            std::fprintf(stderr, "art-gen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    std::printf("art-gen: %zu window backgrounds in %s\n", art::panel_backgrounds().size(), dir.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: art-gen <output directory>\n");
+    const bool panel = argc == 3 && std::string(argv[1]) == "--panel";
+    if (argc != 2 && !panel) {
+        std::fprintf(stderr, "usage: art-gen <output directory>\n       art-gen --panel <output directory>\n");
         return 2;
     }
     int status = 1;
     try {
-        status = run(argv[1]);
+        status = panel ? run_panel(argv[2]) : run(argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "art-gen: %s\n", e.what());
         status = 1;

@@ -19,8 +19,10 @@ function(add_gauge_module name)
     set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".gau"
         RUNTIME_OUTPUT_DIRECTORY ${MODULE_DIR} LIBRARY_OUTPUT_DIRECTORY ${MODULE_DIR})
     # No compiler runtime DLLs: everything static, exports only from the .def file.
+    # No build time in the file either (the COFF header's and the export
+    # directory's time-date stamps stay 0): the same sources give the same bytes.
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++
-        -Wl,--enable-stdcall-fixup)
+        -Wl,--enable-stdcall-fixup -Wl,--no-insert-timestamp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 

@@ -15,8 +15,11 @@ set(KORVANE_DSOUND_DEF ${CMAKE_BINARY_DIR}/dsound_ordinal.def)
 set(KORVANE_DSOUND_LIB ${CMAKE_BINARY_DIR}/libdsound_ordinal.a)
 file(CONFIGURE OUTPUT ${KORVANE_DSOUND_DEF}
     CONTENT "LIBRARY DSOUND.dll\nEXPORTS\n    ${KORVANE_DSOUND_CREATE} @1 NONAME\n")
+# dlltool names the library's symbols after the path it is given: a bare file name
+# keeps the build directory out of the module, which is then the same from any.
 add_custom_command(OUTPUT ${KORVANE_DSOUND_LIB}
-    COMMAND ${CMAKE_DLLTOOL} -d ${KORVANE_DSOUND_DEF} -l ${KORVANE_DSOUND_LIB}
+    COMMAND ${CMAKE_DLLTOOL} -d dsound_ordinal.def -l libdsound_ordinal.a
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS ${KORVANE_DSOUND_DEF}
     COMMENT "DSOUND.dll import library by ordinal")
 add_custom_target(dsound_ordinal_import DEPENDS ${KORVANE_DSOUND_LIB})

@@ -7,6 +7,7 @@
 //   panel-host tooltip --panel FILE --gauge NAME --at X,Y [--set ...]
 //   panel-host render  --panel FILE [--window N | --texture NAME | --gauge NAME] [--set ...] [--frames N] [--night] -o OUT.png
 //   panel-host render  --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png
+//   panel-host handbook [MODULE ...] -o FILE.html
 //   panel-host run     --panel FILE [--set ...] [SCRIPT]
 //   panel-host serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]
 //
@@ -34,6 +35,7 @@
 #include "platform/stand_in.h"
 #endif
 #if defined(HOST_HAS_RENDER)
+#include "host/front/handbook.h"
 #include "host/render/render.h"
 #endif
 #if defined(HOST_HAS_SERVE)
@@ -54,6 +56,7 @@ const char* const kUsage =
     "  tooltip --panel FILE --gauge NAME[#I] --at X,Y\n"
     "  render  --panel FILE [--window N | --texture NAME | --gauge NAME[#I]] [--night] -o OUT.png\n"
     "  render  --gauge Module!Gauge [--set ...] [--night] -o OUT.png\n"
+    "  handbook [MODULE ...] -o FILE.html   every gauge of the modules (Korvane, Sollwick) as one page\n"
     "  serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]\n"
     "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
     "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
@@ -391,6 +394,7 @@ int main(int argc, char** argv) {
 #endif
 #if defined(HOST_HAS_RENDER)
         {"render", cmd_render},
+        {"handbook", [](const CliOptions& o) { return host::handbook_command(o, DEFAULT_MODULE_DIR); }},
 #endif
     };
     if (argc < 2) {

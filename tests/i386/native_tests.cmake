@@ -14,3 +14,12 @@ foreach(name IN LISTS i386_names ITEMS pe_loader_test)
             ENVIRONMENT "PE_RUNNER_BASE=other")
     endif()
 endforeach()
+
+# The release archive's own panel with its own Gauges/*.gau (tests/release_panel_test.cpp),
+# in the directory the release_unpack test unpacks it to.
+foreach(test i386_release_panel_test i386_release_panel_test_other_base)
+    add_test(NAME ${test} COMMAND qemu-i386-static -L / ${KORVANE_I386_BUILD}/bin/release_panel_test)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "RELEASE_DIR=${CMAKE_BINARY_DIR}/release-check/unpacked")
+    set_tests_properties(${test} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED release_unpacked)
+endforeach()
+set_property(TEST i386_release_panel_test_other_base APPEND PROPERTY ENVIRONMENT "PE_RUNNER_BASE=other")
