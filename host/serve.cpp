@@ -72,8 +72,8 @@ std::optional<std::string> wave_file(uint32_t buffer) {
 
 class LiveServer {
 public:
-    LiveServer(Host& host, const ServeOptions& options, std::optional<FlightProfile> flight)
-        : host_(host), session_(host), renderer_(*session_.renderer()), options_(options),
+    LiveServer(Host& host, const ServeOptions& options, std::optional<FlightProfile> flight, std::ostream& err)
+        : err_(err), host_(host), session_(host), renderer_(*session_.renderer()), options_(options),
           flight_(std::move(flight)) {
         last_frame_ = last_page_ = Clock::now();
         sounds_seen_ = stand_in_sound_call_count();
@@ -153,6 +153,19 @@ private:
         advance();
         Surface picture = renderer_.panel_picture();
         cairo_surface_t* s = picture.get();
+        if (s == nullptr) {
+            // Over the picture budget (a window opened that is too large): the
+            // page says so, the server goes on, and the panel returns when it
+            // fits again.
+            std::string why = renderer_.over_budget().value_or("the panel cannot be drawn");
+            if (why != refused_) err_ << "panel-host: " << why << std::endl;
+            refused_ = why;
+            res.status = 503;
+            res.set_header("X-Sounds", take_sounds().dump());
+            res.set_content(why + "\n", "text/plain; charset=utf-8");
+            return;
+        }
+        refused_.clear();
         int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
         int stride = cairo_image_surface_get_stride(s);
         const unsigned char* data = cairo_image_surface_get_data(s);
@@ -296,6 +309,8 @@ private:
         res.set_content(why + "\n", "text/plain");
     }
 
+    std::ostream& err_;
+    std::string refused_;  // the last over-budget message written to err_
     Host& host_;
     RunSession session_;
     Renderer& renderer_;
@@ -323,7 +338,7 @@ int serve_panel(Host& host, const ServeOptions& options, std::ostream& out, std:
             return 1;
         }
     }
-    LiveServer live(host, options, std::move(flight));
+    LiveServer live(host, options, std::move(flight), err);
     httplib::Server server;
     server.set_payload_max_length(kMaxBodyBytes);
     server.set_keep_alive_timeout(2);

@@ -16,50 +16,69 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// One server for the whole file: panel-host serve on a free port, clock paused.
+// panel-host serve on a free port, clock paused, its error output kept in a file.
 class Server {
 public:
-    Server() {
+    explicit Server(std::string panel = std::string(SOURCE_DIR) + "/examples/panel.cfg",
+                    std::vector<std::string> extra = {}) {
+        err_path_ = testing::TempDir() + "serve_err_" + std::to_string(getpid()) + "_" + std::to_string(++count_);
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
+            FILE* e = std::fopen(err_path_.c_str(), "w");
+            if (e != nullptr) dup2(fileno(e), 2);
             close(out[0]);
             std::string host = std::string(BIN_DIR) + "/panel-host";
-            std::string panel = std::string(SOURCE_DIR) + "/examples/panel.cfg";
             std::string flight = std::string(SOURCE_DIR) + "/examples/demo.flight";
-            execl(host.c_str(), host.c_str(), "serve", "--panel", panel.c_str(), "--port", "0", "--paused",
-                  "--flight", flight.c_str(), "--modules", MODULE_DIR, (char*)nullptr);
+            std::vector<std::string> args = {host, "serve", "--panel", panel, "--port", "0", "--paused",
+                                             "--flight", flight, "--modules", MODULE_DIR};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(host.c_str(), argv.data());
             _exit(127);
         }
         close(out[1]);
         FILE* f = fdopen(out[0], "r");
-        char line[256] = {};
+        char line[512] = {};
         if (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) first_line_ = line;
         auto at = first_line_.find("http://127.0.0.1:");
         if (at != std::string::npos) port_ = std::atoi(first_line_.c_str() + at + 17);
+        if (f != nullptr) std::fclose(f);
     }
     ~Server() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        std::remove(err_path_.c_str());
     }
     bool alive() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
     int port() const { return port_; }
     const std::string& first_line() const { return first_line_; }
+    std::string errors() const {
+        std::ifstream f(err_path_);
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    }
 
 private:
+    static inline int count_ = 0;
     pid_t pid_ = -1;
     int port_ = 0;
-    std::string first_line_;
+    std::string first_line_, err_path_;
 };
 
 Server& server() {
@@ -203,6 +222,57 @@ TEST(Serve, AButtonLeftHeldIsLetGo) {
     auto after = c.Post("/api/mouse?kind=move&x=570&y=520", "", "text/plain");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->body, "{\"command\":\"\",\"sounds\":[]}");
+}
+
+// Panels whose pictures would take more memory than a panel may: one from the
+// start, and one whose window button opens a hidden window too large. The frame
+// is refused with the reason (on the page and on the error output), the server
+// goes on, and closing the window brings the panel back.
+TEST(Serve, APanelOverThePictureBudgetIsRefusedNotACrash) {
+    const std::string dir = testing::TempDir();
+    std::string huge = "[Window00]\nsize_mm=100,100\n";
+    for (int i = 0; i < 40; ++i) huge += "gauge" + std::to_string(i) + "=Korvane!Airspeed, 0, 0, 4096, 4096\n";
+    std::string opens = "[Window00]\nsize_mm=100,100\nvisible=1\ngauge00=Korvane!Radios_Toggle, 0, 0, 19, 19, t50\n"
+                        "[Window01]\nsize_mm=4096,4096\nposition=200,0\nident=50\nvisible=0\n";
+    for (int i = 0; i < 40; ++i) opens += "gauge" + std::to_string(i + 1) + "=Korvane!Airspeed, 0, 0, 4096, 4096\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool click_first;
+    };
+    const Case cases[] = {{"huge_panel.cfg", huge, false}, {"opens_huge.cfg", opens, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(dir + c.name) << c.text; }
+        Server s(dir + c.name);
+        ASSERT_GT(s.port(), 0) << s.first_line();
+        httplib::Client client("127.0.0.1", s.port());
+        client.set_read_timeout(30, 0);
+        if (c.click_first) {
+            auto first = client.Get("/api/frame");
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->status, 200);
+            ASSERT_TRUE(client.Post("/api/mouse?kind=down&x=5&y=5", "", "text/plain"));
+            ASSERT_TRUE(client.Post("/api/mouse?kind=up", "", "text/plain"));
+        }
+        auto frame = client.Get("/api/frame");
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->status, 503);
+        EXPECT_NE(frame->body.find("the panel's pictures would take"), std::string::npos) << frame->body;
+        ASSERT_TRUE(s.alive());
+        EXPECT_NE(s.errors().find("the panel's pictures would take"), std::string::npos) << s.errors();
+        auto tip = client.Get("/api/tooltip?x=5&y=5");
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->status, 200);
+        if (c.click_first) {
+            // The same button closes the window again: the panel is back.
+            ASSERT_TRUE(client.Post("/api/mouse?kind=down&x=5&y=5", "", "text/plain"));
+            ASSERT_TRUE(client.Post("/api/mouse?kind=up", "", "text/plain"));
+            auto back = client.Get("/api/frame");
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->status, 200);
+        }
+    }
 }
 
 }  // namespace
