@@ -52,9 +52,9 @@ const char* const kUsage =
     "  frame   --panel FILE [--set TOKEN=VALUE ...] [--frames N]\n"
     "  click   --panel FILE --gauge NAME[#I] --at X,Y [--right] [--drag-to X,Y ...]\n"
     "  tooltip --panel FILE --gauge NAME[#I] --at X,Y\n"
-    "  render  --panel FILE [--window N | --gauge NAME[#I]] [--night] -o OUT.png\n"
+    "  render  --panel FILE [--window N | --gauge NAME[#I]] [--night] [--scale S] -o OUT.png\n"
     "  render  --gauge Module!Gauge [--set ...] [--night] -o OUT.png\n"
-    "  serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]\n"
+    "  serve   --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused] [--rate HZ]\n"
     "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
     "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
     "%s"
@@ -280,6 +280,8 @@ int cmd_serve(const CliOptions& o) {
     if (!o.listen.empty()) serve.listen = o.listen;
     serve.flight = o.flight;
     serve.paused = o.paused;
+    serve.token_file = o.token_file;
+    if (o.rate) serve.rate = *o.rate;
     host::Host h;
     start_panel(h, o);
     return host::serve_panel(h, serve, std::cout, std::cerr);
@@ -295,6 +297,7 @@ int cmd_render(const CliOptions& o) {
     host::Host h;
     host::Renderer renderer(h);
     renderer.set_night(o.night);
+    if (o.scale) renderer.set_scale(*o.scale);
     host::Surface own;
     cairo_surface_t* picture = nullptr;
     if (!o.panel.empty()) {

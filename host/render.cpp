@@ -354,7 +354,7 @@ PixelSize Renderer::panel_size(GaugeInstance& gauge) {
     if (!(width > 0)) width = native.width / kPixelsPerMm;
     double height = gauge.line.height > 0 ? gauge.line.height
                                           : width * native.height / double(native.width);
-    return {clamp_side(width * kPixelsPerMm), clamp_side(height * kPixelsPerMm)};
+    return {clamp_side(width * pixels_per_mm_), clamp_side(height * pixels_per_mm_)};
 }
 
 // ---- drawing one gauge -----------------------------------------------------------------------
@@ -795,14 +795,14 @@ void Renderer::draw_string(cairo_t* cr, const ElementState& st, const STRING& s)
 
 PixelSize Renderer::window_size(const PanelWindow& window) {
     if (window.size_x > 0 && window.size_y > 0)
-        return {clamp_side(window.size_x * kPixelsPerMm), clamp_side(window.size_y * kPixelsPerMm)};
+        return {clamp_side(window.size_x * pixels_per_mm_), clamp_side(window.size_y * pixels_per_mm_)};
     // No size given: large enough for its gauges.
     int w = 1, h = 1;
     for (const auto& g : host_.instances()) {
         if (g->window != window.number) continue;
         PixelSize s = panel_size(*g);
-        w = std::max(w, clamp_side((g->line.x + s.width / kPixelsPerMm) * kPixelsPerMm));
-        h = std::max(h, clamp_side((g->line.y + s.height / kPixelsPerMm) * kPixelsPerMm));
+        w = std::max(w, clamp_side((g->line.x + s.width / pixels_per_mm_) * pixels_per_mm_));
+        h = std::max(h, clamp_side((g->line.y + s.height / pixels_per_mm_) * pixels_per_mm_));
     }
     return {w, h};
 }
@@ -851,8 +851,8 @@ void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize siz
         if (g->window != window.number) continue;
         cairo_surface_t* picture = prepared ? cache(*g).on_panel : panel_picture_of(*g);
         if (picture == nullptr) continue;
-        paint_surface(cr, picture, std::round(g->line.x * kPixelsPerMm),
-                      std::round(g->line.y * kPixelsPerMm), CAIRO_FILTER_NEAREST);
+        paint_surface(cr, picture, std::round(g->line.x * pixels_per_mm_),
+                      std::round(g->line.y * pixels_per_mm_), CAIRO_FILTER_NEAREST);
     }
 }
 
@@ -963,26 +963,46 @@ Renderer::PanelHit Renderer::gauge_at(int x, int y) {
     for (auto w = shown.rbegin(); w != shown.rend(); ++w) {
         int wx = x + left - w->window->position_x, wy = y + top - w->window->position_y;
         if (wx < 0 || wy < 0 || wx >= w->size.width || wy >= w->size.height) continue;
-        const auto& all = host_.instances();
-        for (auto g = all.rbegin(); g != all.rend(); ++g) {
-            if ((*g)->window != w->window->number) continue;
-            PixelSize shown_size = panel_size(**g);
-            PixelSize native = native_size(**g);
-            int gx = int(std::round((*g)->line.x * kPixelsPerMm)), gy = int(std::round((*g)->line.y * kPixelsPerMm));
-            if (wx < gx || wy < gy || wx >= gx + shown_size.width || wy >= gy + shown_size.height) continue;
-            PanelHit hit;
-            hit.gauge = g->get();
-            hit.scale_x = double(shown_size.width) / std::max(1, native.width);
-            hit.scale_y = double(shown_size.height) / std::max(1, native.height);
-            hit.x = int(std::floor((wx - gx + 0.5) / hit.scale_x));
-            hit.y = int(std::floor((wy - gy + 0.5) / hit.scale_y));
-            return hit;
-        }
-        return {};  // the window's own background
+        return hit_in_window(*w->window, wx, wy);
     }
     return {};
 }
 
+Renderer::PanelHit Renderer::gauge_in_window(int window_number, int x, int y) {
+    for (const PanelWindow& w : host_.panel().windows) {
+        if (w.number != window_number) continue;
+        PixelSize size = window_size(w);
+        if (x < 0 || y < 0 || x >= size.width || y >= size.height) return {};
+        return hit_in_window(w, x, y);
+    }
+    return {};
+}
+
+std::optional<PixelSize> Renderer::window_extent(int window_number) {
+    for (const PanelWindow& w : host_.panel().windows)
+        if (w.number == window_number) return window_size(w);
+    return std::nullopt;
+}
+
+// The frontmost gauge at a point of a window's picture; none over its background.
+Renderer::PanelHit Renderer::hit_in_window(const PanelWindow& w, int wx, int wy) {
+    const auto& all = host_.instances();
+    for (auto g = all.rbegin(); g != all.rend(); ++g) {
+        if ((*g)->window != w.number) continue;
+        PixelSize shown_size = panel_size(**g);
+        PixelSize native = native_size(**g);
+        int gx = int(std::round((*g)->line.x * pixels_per_mm_)), gy = int(std::round((*g)->line.y * pixels_per_mm_));
+        if (wx < gx || wy < gy || wx >= gx + shown_size.width || wy >= gy + shown_size.height) continue;
+        PanelHit hit;
+        hit.gauge = g->get();
+        hit.scale_x = double(shown_size.width) / std::max(1, native.width);
+        hit.scale_y = double(shown_size.height) / std::max(1, native.height);
+        hit.x = int(std::floor((wx - gx + 0.5) / hit.scale_x));
+        hit.y = int(std::floor((wy - gy + 0.5) / hit.scale_y));
+        return hit;
+    }
+    return {};
+}
 
 Surface Renderer::panel_picture(std::optional<int> window_number) {
     if (window_number) return window_picture(*window_number);
@@ -1026,8 +1046,8 @@ cairo_surface_t* Renderer::panel_frame() {
         for (const auto& g : host_.instances()) {
             if (g->window != p.window->number) continue;
             cairo_surface_t* picture = panel_picture_of(*g);
-            next.gauges.push_back({g.get(), picture, p.x + int(std::lround(g->line.x * kPixelsPerMm)),
-                                   p.y + int(std::lround(g->line.y * kPixelsPerMm)),
+            next.gauges.push_back({g.get(), picture, p.x + int(std::lround(g->line.x * pixels_per_mm_)),
+                                   p.y + int(std::lround(g->line.y * pixels_per_mm_)),
                                    surface_size(picture)});
         }
     }

@@ -9,7 +9,7 @@ packages=(
     wine64 python3 ccache
     clang libclang-rt-14-dev
     g++-multilib qemu-user-static
-    libcpp-httplib-dev chromium
+    libboost-dev libdeflate-dev chromium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,18 +11,87 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <httplib.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <libdeflate.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+// An answer of the server: status, headers and body.
+struct Answer {
+    int status = 0;
+    std::string body;
+    http::fields fields;
+    std::string get_header_value(const std::string& name) const {
+        auto it = fields.find(name);
+        return it == fields.end() ? std::string() : std::string(it->value());
+    }
+};
+using Result = std::optional<Answer>;
+
+// One request on its own connection, with the Host header a browser on this
+// machine sends and any others given.
+class Client {
+public:
+    Client(const std::string& address, int port) : address_(address), port_(port) {}
+    void set_read_timeout(int seconds, int) { seconds_ = seconds; }
+    Result Get(const std::string& target, const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+        return send(http::verb::get, target, headers);
+    }
+    Result Post(const std::string& target, const std::string&, const std::string&,
+                const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+        return send(http::verb::post, target, headers);
+    }
+    Result send(http::verb verb, const std::string& target,
+                const std::vector<std::pair<std::string, std::string>>& headers) {
+        try {
+            net::io_context io;
+            beast::tcp_stream stream(io);
+            stream.expires_after(std::chrono::seconds(seconds_));
+            stream.connect(tcp::endpoint(net::ip::make_address(address_), uint16_t(port_)));
+            http::request<http::string_body> req{verb, target, 11};
+            req.set(http::field::host, address_ + ":" + std::to_string(port_));
+            for (const auto& [k, v] : headers) req.set(k, v);
+            req.prepare_payload();
+            http::write(stream, req);
+            beast::flat_buffer buffer;
+            http::response_parser<http::string_body> parser;
+            parser.body_limit(64 << 20);
+            http::read(stream, buffer, parser);
+            auto res = parser.release();
+            Answer a;
+            a.status = res.result_int();
+            a.body = res.body();
+            a.fields = res.base();
+            return a;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::string address_;
+    int port_;
+    int seconds_ = 30;
+};
 
 // panel-host serve on a free port, clock paused, its error output kept in a file.
 class Server {
@@ -86,12 +155,28 @@ Server& server() {
     return s;
 }
 
-// Sends raw bytes and returns the status line of the answer ("" when none).
-std::string raw_exchange(const std::string& bytes) {
+int connect_to(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(server().port()));
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends raw bytes ("Host: x" naming the server's own address) and returns the
+// status line of the answer ("" when none).
+std::string raw_exchange(std::string bytes, int port = server().port()) {
+    for (size_t at; (at = bytes.find("Host: x\r\n")) != std::string::npos;)
+        bytes.replace(at, 9, "Host: 127.0.0.1:" + std::to_string(port) + "\r\n");
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         close(fd);
@@ -111,7 +196,7 @@ std::string raw_exchange(const std::string& bytes) {
 TEST(Serve, ListensOnThisMachineOnlyAndServesThePage) {
     ASSERT_GT(server().port(), 0) << server().first_line();
     EXPECT_EQ(server().first_line().rfind("panel-host: serving http://127.0.0.1:", 0), 0u) << server().first_line();
-    httplib::Client c("127.0.0.1", server().port());
+    Client c("127.0.0.1", server().port());
     auto page = c.Get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
@@ -173,10 +258,10 @@ TEST(Serve, ABurstOfRequestsIsServedAndLeavesTheServerWell) {
     std::vector<std::thread> pages;
     for (int t = 0; t < 8; ++t)
         pages.emplace_back([&, t] {
-            httplib::Client c("127.0.0.1", server().port());
+            Client c("127.0.0.1", server().port());
             c.set_read_timeout(30, 0);
             for (int i = 0; i < 15; ++i) {
-                httplib::Result r = (i % 3 == 0) ? c.Get("/api/frame")
+                Result r = (i % 3 == 0) ? c.Get("/api/frame")
                                     : (i % 3 == 1) ? c.Get("/api/tooltip?x=110&y=100")
                                                    : c.Post("/api/mouse?kind=" + std::string(t % 2 ? "down&x=920&y=330" : "up"),
                                                             "", "text/plain");
@@ -187,7 +272,7 @@ TEST(Serve, ABurstOfRequestsIsServedAndLeavesTheServerWell) {
     EXPECT_EQ(answered.load(), 8 * 15);
     EXPECT_EQ(failed.load(), 0);
     ASSERT_TRUE(server().alive());
-    httplib::Client c("127.0.0.1", server().port());
+    Client c("127.0.0.1", server().port());
     auto tip = c.Get("/api/tooltip?x=110&y=100");
     ASSERT_TRUE(tip);
     EXPECT_NE(tip->body.find("\"tooltip\":\"Airspeed indicator (knots)\""), std::string::npos) << tip->body;
@@ -197,7 +282,7 @@ TEST(Serve, ABurstOfRequestsIsServedAndLeavesTheServerWell) {
 // 160 pixels wide at (30, 20) from its 300-pixel picture.
 TEST(Serve, PanelPointsReachTheGaugeInItsOwnPixels) {
     ASSERT_GT(server().port(), 0);
-    httplib::Client c("127.0.0.1", server().port());
+    Client c("127.0.0.1", server().port());
     auto tip = c.Get("/api/tooltip?x=110&y=100");
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->body.rfind("{\"command\":\"tooltip \\\"Airspeed\\\"#1 150,150\"", 0), 0u) << tip->body;
@@ -210,7 +295,7 @@ TEST(Serve, PanelPointsReachTheGaugeInItsOwnPixels) {
 // no page has asked for anything for a second.
 TEST(Serve, AButtonLeftHeldIsLetGo) {
     ASSERT_GT(server().port(), 0);
-    httplib::Client c("127.0.0.1", server().port());
+    Client c("127.0.0.1", server().port());
     auto press = c.Post("/api/mouse?kind=down&x=568&y=520", "", "text/plain");  // the starter button
     ASSERT_TRUE(press);
     EXPECT_NE(press->body.find("\"command\":\"press \\\"Starter_Knob\\\"#1"), std::string::npos) << press->body;
@@ -246,7 +331,7 @@ TEST(Serve, APanelOverThePictureBudgetIsRefusedNotACrash) {
         { std::ofstream(dir + c.name) << c.text; }
         Server s(dir + c.name);
         ASSERT_GT(s.port(), 0) << s.first_line();
-        httplib::Client client("127.0.0.1", s.port());
+        Client client("127.0.0.1", s.port());
         client.set_read_timeout(30, 0);
         if (c.click_first) {
             auto first = client.Get("/api/frame");
