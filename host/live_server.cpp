@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -58,7 +59,6 @@ constexpr double kHeldWithoutPageS = 1.0;     // a press with no page connected 
 constexpr int kMaxCoordinate = 100000;
 constexpr int kFramesInFlight = 3;            // pictures sent to a page and not yet drawn by it
 constexpr auto kHeartbeat = std::chrono::seconds(2);
-constexpr int kDeflateLevel = 1;
 
 // ---- request parameters --------------------------------------------------------------------
 
@@ -143,6 +143,17 @@ std::optional<int> strict_int(const std::string& text) {
 std::optional<int> int_param(const Query& q, const char* name) {
     if (!q.has(name)) return std::nullopt;
     return strict_int(q.get(name));
+}
+
+// DEFLATE level of the pictures; PANEL_HOST_DEFLATE_LEVEL sets another (0 to 12),
+// for measuring.
+int deflate_level() {
+    static const int level = [] {
+        const char* v = std::getenv("PANEL_HOST_DEFLATE_LEVEL");
+        auto n = v ? strict_int(v) : std::nullopt;
+        return n && *n >= 0 && *n <= 12 ? *n : 1;
+    }();
+    return level;
 }
 
 void put_u16(std::string& s, uint32_t v) {
@@ -882,7 +893,7 @@ void LiveServer::page_ready(Page& p) {
     if (boxes.empty()) return;
     keep_picture(now, boxes, p.shown, &p.shown_w, &p.shown_h);
     ++p.in_flight;
-    p.send(frame_message(now, boxes, whole, kDeflateLevel), true);
+    p.send(frame_message(now, boxes, whole, deflate_level()), true);
 }
 
 void LiveServer::broadcast(const std::string& message) {
