@@ -2,7 +2,7 @@
 // type, id (or name), language, size in bytes.
 #include <cstdio>
 
-#include "host/pe_resources.h"
+#include "host/files/pe_resources.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -68,7 +68,7 @@
 #include <string_view>
 
 #include "art/bitmap.h"
-#include "host/needle_table.h"
+#include "host/core/needle_table.h"
 
 namespace art {
 

@@ -38,9 +38,9 @@
 #include <string>
 #include <vector>
 
-#include "host/flight_profile.h"
-#include "host/host.h"
-#include "host/render.h"
+#include "host/sim/flight_profile.h"
+#include "host/sim/stand_in_host.h"
+#include "host/render/render.h"
 
 // ---- counting allocations ------------------------------------------------------------------
 

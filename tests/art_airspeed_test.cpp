@@ -11,7 +11,7 @@
 #include "art/airspeed_art.h"
 #include "art/bitmap.h"
 #include "art/toolkit.h"
-#include "host/needle_table.h"
+#include "host/core/needle_table.h"
 #include "module/gauge_builders.h"
 #include "module/gauge_model.h"
 #include "tests/art_test_support.h"

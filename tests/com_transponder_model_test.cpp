@@ -4,7 +4,7 @@
 // frequencies or codes.
 #include <gtest/gtest.h>
 
-#include "host/com_transponder_model.h"
+#include "host/sim/com_transponder_model.h"
 
 namespace {
 

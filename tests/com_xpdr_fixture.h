@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/sim/stand_in_host.h"
 #include "tests/radio_switch_helper.h"
 #include "tests/sound_test_support.h"
 

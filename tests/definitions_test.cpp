@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/legacy_records.h"
+#include "host/sim/stand_in_host.h"
+#include "host/core/legacy_records.h"
 #include "tests/definitions/all_gauges.h"
 
 namespace defs {

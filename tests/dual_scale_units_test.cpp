@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/sim/stand_in_host.h"
 #include "tests/units_switch_helper.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <limits>
 
-#include "host/evaluate.h"
-#include "host/needle_table.h"
+#include "host/core/evaluate.h"
+#include "host/core/needle_table.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/engine_state.h"
-#include "host/host.h"
-#include "host/needle_table.h"
+#include "host/sim/stand_in_host.h"
+#include "host/core/needle_table.h"
 #include "tests/units_switch_helper.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "art/bitmap.h"
-#include "host/needle_table.h"
+#include "host/core/needle_table.h"
 #include "tests/definitions/all_gauges.h"
 #include "tests/art_test_support.h"
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "host/host.h"
-#include "host/render.h"
+#include "host/sim/stand_in_host.h"
+#include "host/render/render.h"
 #include "tests/reference_image.h"
 #include "tests/units_switch_helper.h"
 

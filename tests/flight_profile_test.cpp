@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/flight_profile.h"
+#include "host/sim/flight_profile.h"
 
 namespace {
 

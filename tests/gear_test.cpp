@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/host.h"
+#include "host/sim/stand_in_host.h"
 #include "tests/sound_test_support.h"
 
 namespace {

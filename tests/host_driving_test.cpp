@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "host/host.h"
+#include "host/sim/stand_in_host.h"
 #include "module/gauge_builders.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/input_file.h"
-#include "host/resources.h"
-#include "host/variables.h"
+#include "host/files/input_file.h"
+#include "host/files/resources.h"
+#include "host/core/variables.h"
 #include "tests/command_test_support.h"
 
 namespace {

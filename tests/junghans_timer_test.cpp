@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "host/host.h"
-#include "host/needle_table.h"
+#include "host/sim/stand_in_host.h"
+#include "host/core/needle_table.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "host/host.h"
-#include "host/mouse.h"
+#include "host/sim/stand_in_host.h"
+#include "host/core/mouse.h"
 #include "module/gauge_builders.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/needle_table.h"
+#include "host/core/needle_table.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "host/panel_config.h"
+#include "host/files/panel_config.h"
 
 namespace {
 

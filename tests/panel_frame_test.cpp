@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/render.h"
+#include "host/sim/stand_in_host.h"
+#include "host/render/render.h"
 
 namespace {
 

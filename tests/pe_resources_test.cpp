@@ -13,7 +13,7 @@
 #include "art/registry.h"
 #include "art/sounds.h"
 #include "art/wave.h"
-#include "host/pe_resources.h"
+#include "host/files/pe_resources.h"
 
 namespace {
 

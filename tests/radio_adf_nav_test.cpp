@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/radio_receivers.h"
+#include "host/sim/stand_in_host.h"
+#include "host/sim/radio_receivers.h"
 #include "tests/radio_switch_helper.h"
 #include "tests/sound_test_support.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/render.h"
+#include "host/render/render.h"
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/bitmap.h"
+#include "host/files/bitmap.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "host/bitmap.h"
-#include "host/host.h"
-#include "host/legacy_gauges.h"
-#include "host/render.h"
+#include "host/files/bitmap.h"
+#include "host/sim/stand_in_host.h"
+#include "host/core/legacy_gauges.h"
+#include "host/render/render.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/host.h"
-#include "host/render.h"
+#include "host/sim/stand_in_host.h"
+#include "host/render/render.h"
 
 namespace {
 

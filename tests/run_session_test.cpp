@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/run_session.h"
+#include "host/front/run_session.h"
 #include "tests/command_test_support.h"
 
 namespace {

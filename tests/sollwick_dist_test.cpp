@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/pe_resources.h"
-#include "host/resources.h"
+#include "host/files/pe_resources.h"
+#include "host/files/resources.h"
 
 namespace {
 

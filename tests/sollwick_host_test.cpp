@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/legacy_gauges.h"
+#include "host/sim/stand_in_host.h"
+#include "host/core/legacy_gauges.h"
 
 namespace {
 

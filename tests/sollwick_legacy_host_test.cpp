@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/legacy_gauges.h"
-#include "host/legacy_records.h"
+#include "host/sim/stand_in_host.h"
+#include "host/core/legacy_gauges.h"
+#include "host/core/legacy_records.h"
 
 namespace {
 

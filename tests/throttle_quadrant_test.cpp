@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/sim/stand_in_host.h"
 
 namespace {
 

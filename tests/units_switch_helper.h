@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host.h"
+#include "host/sim/stand_in_host.h"
 
 namespace units_helper {
 

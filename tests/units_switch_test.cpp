@@ -5,7 +5,7 @@
 // from the Airspeed's face.
 #include <gtest/gtest.h>
 
-#include "host/host.h"
+#include "host/sim/stand_in_host.h"
 #include "tests/sound_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "host/host.h"
+#include "host/sim/stand_in_host.h"
 
 namespace {
 

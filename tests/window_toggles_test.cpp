@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
+#include "host/sim/stand_in_host.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "host/bitmap.h"
+#include "host/files/bitmap.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/input_file.h"
-#include "host/panel_config.h"
+#include "host/files/input_file.h"
+#include "host/files/panel_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "host/pe_resources.h"
+#include "host/files/pe_resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/mouse.h"
+#include "host/core/mouse.h"
 #include "module/gauge_model.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/module_call.h"
+#include "host/core/module_call.h"
 
 extern "C" {
 

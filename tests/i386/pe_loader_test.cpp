@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/pe_resources.h"
+#include "host/sim/stand_in_host.h"
+#include "host/files/pe_resources.h"
 #include "platform/stand_in.h"
 #include "tests/i386/checked_calls.h"
 #include "tests/i386/pe_runner.h"

@@ -3,7 +3,7 @@
 // module receives is made of checked thunks of the host's own entries.
 #pragma once
 
-#include "host/module.h"
+#include "host/core/module.h"
 #include "tests/i386/pe_image.h"
 
 namespace pe_runner {

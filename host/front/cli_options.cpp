@@ -1,0 +1,98 @@
+#include "host/front/cli_options.h"
+
+
+namespace host {
+
+namespace {
+
+int parse_int(const std::string& text, const std::string& option, long lo, long hi) {
+    auto v = parse_whole_number(text, lo < 0);
+    if (!v || *v < lo || *v > hi)
+        throw CliError(option + " takes a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + " (decimal, or 0x hex), not '" + text + "'");
+    return int(*v);
+}
+
+std::pair<int, int> parse_point(const std::string& text, const std::string& option) {
+    auto comma = text.find(',');
+    if (comma == std::string::npos) throw CliError(option + " takes X,Y, not '" + text + "'");
+    return std::make_pair(parse_int(text.substr(0, comma), option, -100000, 100000),
+                          parse_int(text.substr(comma + 1), option, -100000, 100000));
+}
+
+}  // namespace
+
+CliOptions parse_cli_options(int argc, char** argv) {
+    CliOptions o;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw CliError(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--panel") {
+            o.panel = value();
+        } else if (a == "--modules") {
+            o.module_dirs.push_back(value());
+        } else if (a == "--set") {
+            std::string error;
+            auto assignment = parse_assignment(value(), &error);
+            if (!assignment) throw CliError("--set: " + error);
+            o.assignments.push_back(*assignment);
+        } else if (a == "--frames") {
+            o.frames = parse_int(value(), a, 0, 1000000);
+        } else if (a == "--gauge") {
+            o.gauge = value();
+        } else if (a == "--at") {
+            o.at = parse_point(value(), a);
+        } else if (a == "--drag-to") {
+            o.drag_to.push_back(parse_point(value(), a));
+        } else if (a == "--right") {
+            o.right = true;
+        } else if (a == "--port") {
+            o.port = parse_int(value(), a, 0, 65535);
+        } else if (a == "--listen") {
+            o.listen = value();
+        } else if (a == "--flight") {
+            o.flight = value();
+        } else if (a == "--token-file") {
+            o.token_file = value();
+        } else if (a == "--rate") {
+            o.rate = parse_int(value(), a, 1, 120);
+        } else if (a == "--scale") {
+            // Quarters from a quarter to four: what a screen's pixel ratio asks for.
+            std::string v = value();
+            int quarters = 0;
+            if (v == "0.25") quarters = 1; else if (v == "0.5") quarters = 2; else if (v == "0.75") quarters = 3;
+            else if (v == "1") quarters = 4; else if (v == "1.5") quarters = 6; else if (v == "2") quarters = 8;
+            else if (v == "3") quarters = 12; else if (v == "4") quarters = 16;
+            if (quarters == 0) throw CliError("--scale is one of 0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, not '" + v + "'");
+            o.scale = quarters / 4.0;
+        } else if (a == "--paused") {
+            o.paused = true;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--night") {
+            o.night = true;
+        } else if (a == "--window") {
+            o.window = parse_int(value(), a, 0, 1000000);
+        } else if (a == "--fail") {
+            std::string v = value();
+            auto colon = v.find(':');
+            FailOption f;
+            f.call = v.substr(0, colon);
+            if (colon != std::string::npos)
+                f.after = uint32_t(parse_int(v.substr(colon + 1), "--fail CALL:N", 0, 1000000000));
+            o.failures.push_back(f);
+        } else if (a == "-o" || a == "--output") {
+            o.output = value();
+        } else if (a.rfind("--", 0) == 0) {
+            throw CliError("unknown option " + a);
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    return o;
+}
+
+}  // namespace host

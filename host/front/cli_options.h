@@ -1,0 +1,54 @@
+// Command-line options of panel-host.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/core/variables.h"
+
+namespace host {
+
+class CliError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// --fail CALL[:N]: the stand-in platform's CALL fails, every time or after N
+// calls that succeed.
+struct FailOption {
+    std::string call;
+    uint32_t after = 0;
+};
+
+struct CliOptions {
+    std::string panel;
+    std::vector<std::string> module_dirs;
+    std::vector<Assignment> assignments;
+    int frames = 1;
+    std::string gauge;
+    std::optional<std::pair<int, int>> at;
+    bool right = false;
+    std::vector<std::pair<int, int>> drag_to;  // click: drag steps after the press, in order
+    bool night = false;
+    bool json = false;  // list: a JSON array
+    std::optional<int> port;  // serve
+    std::string listen;       // serve: the address to listen on
+    std::string flight;       // serve: the demo flight's profile
+    bool paused = false;      // serve: the clock stands
+    std::string token_file;   // serve: the secret a page beyond the loopback must show
+    std::optional<int> rate;  // serve: gauge updates per second (the simulator's 18)
+    std::optional<double> scale;  // render: picture pixels per panel pixel
+    std::optional<int> window;
+    std::string output;
+    std::vector<FailOption> failures;
+    std::vector<std::string> positional;
+};
+
+// Throws CliError with a clear message for unknown or malformed options.
+CliOptions parse_cli_options(int argc, char** argv);
+
+}  // namespace host
