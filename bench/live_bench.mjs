@@ -1,78 +1,181 @@
-// The live page's speed, measured as the page sees it: frames per second of
-// /api/frame while the demo flight changes every flight value, with the server
-// held to one core, and the time from a click on the units switch to the frame
-// that shows it.
+// The live page's speed as headless chromium sees it, the pushed page (/) and
+// the earlier page that polls for whole raw pictures (/poll) side by side, with
+// the server held to one core and the demo flight changing every flight value:
+//   - bytes per picture (median) against a whole raw picture, and what a steady
+//     panel sends;
+//   - for the pushed page, the same pictures as PNG (the browser's encoder);
+//   - pictures drawn per second on the loopback and over an emulated link of
+//     20 Mbit/s with 20 ms latency (Chromium's network emulation over CDP);
+//   - from a click on the units switch to the drawn picture that shows it;
+//   - eight pages at once (one per window and two at device pixel ratio 2 for
+//     the pushed page; eight whole panels for the polling one).
 //
-//   node bench/live_bench.mjs BIN_DIR PANEL FLIGHT [SECONDS]
+//   node bench/live_bench.mjs BIN_DIR PANEL FLIGHT [SECONDS] [RATE]
 import { spawn, execFileSync } from "node:child_process";
 import path from "node:path";
 
-const [binDir, panel, flight, secondsText] = process.argv.slice(2);
-const seconds = Number(secondsText || 10);
+const [binDir, panel, flight, secondsText, rateText] = process.argv.slice(2);
+const seconds = Number(secondsText || 5);
+const rate = Number(rateText || 60);
 let taskset = [];
 try { execFileSync("taskset", ["-c", "0", "true"]); taskset = ["taskset", "-c", "0"]; } catch { /* no taskset */ }
-const command = [...taskset, path.join(binDir, "panel-host"), "serve", "--panel", panel, "--flight", flight, "--port", "0"];
+const command = [...taskset, path.join(binDir, "panel-host"), "serve", "--panel", panel, "--flight", flight,
+                 "--port", "0", "--rate", String(rate)];
 const server = spawn(command[0], command.slice(1), { stdio: ["ignore", "pipe", "inherit"] });
 const url = await new Promise((resolve, reject) => {
   let text = "";
   server.stdout.on("data", d => { text += d; const m = text.match(/serving (http:\/\/\S+)/); if (m) resolve(m[1]); });
   server.on("exit", code => reject(new Error("panel-host serve ended: " + code)));
 });
-
-async function frame() {
-  const r = await fetch(url + "api/frame");
-  return new Uint8Array(await r.arrayBuffer());
-}
 const post = p => fetch(url + p, { method: "POST" }).then(r => r.text());
+const here = path.dirname(new URL(import.meta.url).pathname);
+const { chromium } = await import(path.join(here, "../tests/live/node_modules/playwright-core/index.mjs"));
+const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+                                        headless: true, args: ["--no-sandbox"] });
+const median = a => { const s = [...a].sort((x, y) => x - y); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
+const sleep = ms => new Promise(ok => setTimeout(ok, ms));
 
-try {
-  await frame();
-  await post("api/demo?on=1");
-  let frames = 0;
-  const start = performance.now();
-  while (performance.now() - start < seconds * 1000) { await frame(); frames++; }
-  const fps = frames * 1000 / (performance.now() - start);
-  await post("api/demo?on=0");
+// The polling page draws whole pictures: count them the same way.
+async function open(pagePath, { width = 1300, height = 800, ratio = 1, link = false } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
+  const page = await context.newPage();
+  if (link) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", {
+      offline: false, latency: 20, downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8 });
+  }
+  await page.goto(url.replace(/\/$/, "") + pagePath);
+  await page.waitForFunction(() => window.panelLive && window.panelLive.frames >= 1, null, { timeout: 60000 });
+  return { page, context };
+}
+const frames = page => page.evaluate(() => window.panelLive.frames);
 
-  const latencies = [];
+async function fps(pages) {
+  const from = await Promise.all(pages.map(frames));
+  const t0 = performance.now();
+  await sleep(seconds * 1000);
+  const to = await Promise.all(pages.map(frames));
+  const dt = (performance.now() - t0) / 1000;
+  return to.map((n, i) => (n - from[i]) / dt);
+}
+
+// From the press on the units switch to the first drawn picture in which the
+// switch's place differs, measured in the page.
+async function clickLatency(page) {
+  const times = [];
   for (let i = 0; i < 10; i++) {
-    const before = await frame();
-    const t0 = performance.now();
-    await post("api/mouse?kind=down&x=636&y=465");
-    await post("api/mouse?kind=up");
-    const after = await frame();
-    latencies.push(performance.now() - t0);
-    let differ = before.length !== after.length;
-    for (let j = 0; !differ && j < after.length; j++) differ = before[j] !== after[j];
-    if (!differ) throw new Error("the click did not show in the next frame");
+    await sleep(300);
+    const box = await page.locator("#panel").boundingBox();
+    const done = page.evaluate(() => new Promise(resolve => {
+      const c = document.getElementById("panel"), g = c.getContext("2d");
+      const digest = () => { const d = g.getImageData(600, 450, 72, 40).data; let s = 0; for (let k = 0; k < d.length; k++) s = (s * 31 + d[k]) >>> 0; return s; };
+      const before = digest();
+      let t0 = null;
+      c.addEventListener("pointerdown", () => { t0 = performance.now(); }, { once: true, capture: true });
+      const look = () => {
+        if (t0 !== null && digest() !== before) return resolve(performance.now() - t0);
+        requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+      setTimeout(() => resolve(NaN), 5000);
+    }));
+    await sleep(50);
+    await page.mouse.click(box.x + 636, box.y + 465);
+    times.push(await done);
   }
-  latencies.sort((a, b) => a - b);
+  return times.filter(t => !Number.isNaN(t));
+}
 
-  // The same in the page itself, in the system chromium, when it is there.
-  let pageFps = null;
-  try {
-    const here = path.dirname(new URL(import.meta.url).pathname);
-    const { chromium } = await import(path.join(here, "../tests/live/node_modules/playwright-core/index.mjs"));
-    const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-                                            headless: true, args: ["--no-sandbox"] });
-    const page = await browser.newPage({ viewport: { width: 1300, height: 800 } });
-    await page.goto(url);
-    await page.waitForFunction(() => window.panelLive.frames >= 2);
+const rows = [];
+const fmt = (n, d = 1) => Number.isFinite(n) ? n.toFixed(d) : "-";
+try {
+  const raw = 1144 * 640 * 4;
+  for (const [name, pagePath] of [["pushed (/)", "/"], ["polling (/poll)", "/poll"]]) {
+    const pushed = pagePath === "/";
+    const row = { name };
+    // Loopback, every value changing.
+    let { page, context } = await open(pagePath);
+    if (pushed) {
+      await post("api/demo?on=0");
+      await page.evaluate(() => { window.panelLive.sizes.length = 0; });
+      await sleep(seconds * 1000);
+      row.steady = await page.evaluate(() => window.panelLive.sizes.filter(n => n > 0).reduce((a, b) => a + b, 0));
+    }
     await post("api/demo?on=1");
-    const from = await page.evaluate(() => window.panelLive.frames);
-    const t0 = performance.now();
-    await new Promise(ok => setTimeout(ok, seconds * 1000));
-    const to = await page.evaluate(() => window.panelLive.frames);
-    pageFps = (to - from) * 1000 / (performance.now() - t0);
+    await sleep(500);
+    if (pushed) {
+      await page.evaluate(() => {
+        const live = window.panelLive;
+        live.sizes.length = 0;
+        // The same boxes as PNG, for the first 40 pictures.
+        live.png = []; let left = 40;
+        live.onFrame = (d, pixels, count) => {
+          if (left-- <= 0) return;
+          let at = 0; const parts = [];
+          for (let i = 0; i < count; i++) {
+            const o = 16 + i * 8, w = d.getUint16(o + 4, true), h = d.getUint16(o + 6, true), n = w * h * 4;
+            const c = new OffscreenCanvas(w, h);
+            c.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(pixels.slice(at, at + n).buffer), w, h), 0, 0);
+            parts.push(c.convertToBlob({ type: "image/png" }).then(b => b.size + 8));
+            at += n;
+          }
+          Promise.all(parts).then(s => live.png.push(s.reduce((a, b) => a + b, 0)));
+        };
+      });
+    }
+    row.loopFps = (await fps([page]))[0];
+    if (pushed) {
+      const sizes = await page.evaluate(() => window.panelLive.sizes);
+      row.bytes = median(sizes);
+      const both = await page.evaluate(() => window.panelLive.png);
+      row.png = median(both);
+    } else {
+      row.bytes = raw;
+    }
     await post("api/demo?on=0");
-    await browser.close();
-  } catch (e) {
-    console.log("(the page in chromium not measured: " + e.message + ")");
+    await sleep(300);
+    row.click = await clickLatency(page);
+    await context.close();
+
+    // Over the emulated link.
+    ({ page, context } = await open(pagePath, { link: true }));
+    await post("api/demo?on=1");
+    await sleep(500);
+    row.linkFps = (await fps([page]))[0];
+    await post("api/demo?on=0");
+    await sleep(300);
+    row.linkClick = await clickLatency(page);
+    await context.close();
+
+    // Eight pages at once.
+    const views = pushed
+      ? [["/?window=0", 1], ["/?window=1", 1], ["/?window=2", 1], ["/?window=3", 1], ["/?window=4", 1], ["/?window=5", 1],
+         ["/?window=0", 2], ["/?window=1", 2]]
+      : Array(8).fill(["/poll", 1]);
+    const opened = [];
+    for (const [p, ratio] of views) opened.push(await open(p, { width: 1024, height: 700, ratio }));
+    await post("api/demo?on=1");
+    await sleep(500);
+    row.eight = await fps(opened.map(o => o.page));
+    await post("api/demo?on=0");
+    for (const o of opened) await o.context.close();
+    rows.push(row);
   }
-  console.log(`server on ${taskset.length ? "one core (taskset -c 0)" : "any core"}; ${seconds} s of demo flight`);
-  console.log(`frames per second, every flight value changing: ${fps.toFixed(1)} fetched` +
-              (pageFps === null ? "" : `, ${pageFps.toFixed(1)} drawn in the page (chromium)`));
-  console.log(`click to the frame that shows it: median ${latencies[5].toFixed(1)} ms, worst ${latencies[9].toFixed(1)} ms`);
+
+  console.log(`server on ${taskset.length ? "one core (taskset -c 0)" : "any core"}, gauges updated ${rate} times a second, ` +
+              `${seconds} s per measure; a whole raw picture is ${raw} bytes`);
+  for (const r of rows) {
+    console.log(`\n${r.name}`);
+    console.log(`  bytes per picture, every value changing: median ${Math.round(r.bytes)} (${fmt(100 * r.bytes / raw, 2)} % of raw)` +
+                (r.png ? `; the same boxes as PNG: median ${Math.round(r.png)} (${fmt(100 * r.png / raw, 2)} %)` : ""));
+    if (r.steady !== undefined) console.log(`  a steady panel (demo off) for ${seconds} s: ${r.steady} bytes of pictures (heartbeats aside)`);
+    console.log(`  pictures drawn per second: ${fmt(r.loopFps)} on the loopback, ${fmt(r.linkFps)} over 20 Mbit/s with 20 ms latency`);
+    console.log(`  click to picture: median ${fmt(median(r.click))} ms (worst ${fmt(Math.max(...r.click))}) on the loopback, ` +
+                `median ${fmt(median(r.linkClick))} ms (worst ${fmt(Math.max(...r.linkClick))}) over the link`);
+    console.log(`  eight pages at once: ${r.eight.map(f => fmt(f, 0)).join(", ")} pictures per second (slowest ${fmt(Math.min(...r.eight))})`);
+  }
 } finally {
+  await browser.close();
   server.kill();
 }

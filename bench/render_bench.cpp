@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sim/flight_profile.h"
 #include "host/sim/stand_in_host.h"
 #include "host/render/render.h"
 
@@ -399,6 +400,32 @@ void BM_HostFrame(benchmark::State& state) {
     c.label(state);
 }
 BENCHMARK(BM_HostFrame)->ArgName("empty_callbacks")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- flight profiles -----------------------------------------------------------------------
+
+// One frame's values from a flight profile: the demo flight, and a recorded hour
+// (18 key points a second, 11 tokens each). Both should cost the same.
+void BM_FlightValues(benchmark::State& state) {
+    host::FlightProfile p;
+    if (state.range(0) == 0) {
+        p = host::read_flight_profile(std::string(SOURCE_DIR) + "/examples/demo.flight");
+    } else {
+        std::string text;
+        for (int i = 0; i < 3600 * 18; ++i) {
+            text += std::to_string(i / 18.0);
+            for (int t : {8, 10, 11, 12, 13, 23, 57, 60, 61, 62, 74}) text += " " + std::to_string(t) + "=" + std::to_string(i % 300);
+            text += "\n";
+        }
+        p = host::parse_flight_profile(text, "hour.flight");
+    }
+    double t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p.values_at(std::fmod(t, p.duration_s())));
+        t += 1.0 / 18.0;
+    }
+    state.SetLabel(std::to_string(p.keys.size()) + " key points");
+}
+BENCHMARK(BM_FlightValues)->ArgName("recorded_hour")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- gauges at their native size ------------------------------------------------------------
 

@@ -9,7 +9,7 @@ packages=(
     wine64 wine32:i386 python3 ccache
     clang libclang-rt-14-dev
     g++-multilib qemu-user-static
-    libcpp-httplib-dev nlohmann-json3-dev chromium
+    libboost-dev libdeflate-dev nlohmann-json3-dev chromium
 )
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

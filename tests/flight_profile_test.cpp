@@ -2,6 +2,8 @@
 // the values between them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "host/core/variables.h"
@@ -35,6 +37,39 @@ TEST(FlightProfile, ValuesMoveLinearlyBetweenTheKeyPointsThatNameThem) {
         EXPECT_DOUBLE_EQ(v.at(61), c.airspeed) << c.t;
         EXPECT_DOUBLE_EQ(v.at(74), c.altitude) << c.t;
         EXPECT_EQ(v.size(), 2u);
+    }
+}
+
+// A recorded hour: tokens named on alternate key points, some on few of them.
+// Every value at times on, between and around the key points is the straight
+// line between the token's neighbouring points.
+TEST(FlightProfile, ALongRecordingGivesTheValuesBetweenEachTokensNeighbours) {
+    std::string text;
+    const int kKeys = 20000;
+    for (int i = 0; i < kKeys; ++i) {
+        text += std::to_string(i * 0.5) + " 61=" + std::to_string(i % 97);
+        if (i % 2 == 0) text += " 74=" + std::to_string(i);
+        if (i % 1000 == 500) text += " 8=" + std::to_string(i / 1000);
+        text += "\n";
+    }
+    host::FlightProfile p = host::parse_flight_profile(text, "hour.flight");
+    auto expect_line = [](double t, double t0, double v0, double t1, double v1) {
+        return v0 + (v1 - v0) * (t - t0) / (t1 - t0);
+    };
+    for (double t : {-1.0, 0.0, 0.25, 1.0, 1.75, 250.0, 250.1, 4999.9, 5000.6, 9999.5, 9999.75, 20000.0}) {
+        auto v = p.values_at(t);
+        ASSERT_EQ(v.size(), 3u) << t;
+        double c = std::clamp(t, 0.0, (kKeys - 1) * 0.5);
+        int i = int(std::floor(c / 0.5));
+        double want61 = i + 1 < kKeys ? expect_line(c, i * 0.5, i % 97, (i + 1) * 0.5, (i + 1) % 97) : i % 97;
+        EXPECT_NEAR(v.at(61), want61, 1e-9) << t;
+        int e = i - i % 2;
+        double want74 = e + 2 < kKeys ? expect_line(c, e * 0.5, e, (e + 2) * 0.5, e + 2) : e;
+        EXPECT_NEAR(v.at(74), want74, 1e-9) << t;
+        // Token 8 at 250 s, 750 s, ...: held before the first and after the last.
+        int k = int(std::floor((c - 250.0) / 500.0));
+        double want8 = k < 0 ? 0 : k >= 19 ? 19 : expect_line(c, 250 + k * 500.0, k, 250 + (k + 1) * 500.0, k + 1);
+        EXPECT_NEAR(v.at(8), want8, 1e-9) << t;
     }
 }
 

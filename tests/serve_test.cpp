@@ -11,55 +11,143 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <httplib.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <libdeflate.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// One server for the whole file: panel-host serve on a free port, clock paused.
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+// An answer of the server: status, headers and body.
+struct Answer {
+    int status = 0;
+    std::string body;
+    http::fields fields;
+    std::string get_header_value(const std::string& name) const {
+        auto it = fields.find(name);
+        return it == fields.end() ? std::string() : std::string(it->value());
+    }
+};
+using Result = std::optional<Answer>;
+
+// One request on its own connection, with the Host header a browser on this
+// machine sends and any others given.
+class Client {
+public:
+    Client(const std::string& address, int port) : address_(address), port_(port) {}
+    void set_read_timeout(int seconds, int) { seconds_ = seconds; }
+    Result Get(const std::string& target, const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+        return send(http::verb::get, target, headers);
+    }
+    Result Post(const std::string& target, const std::string&, const std::string&,
+                const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+        return send(http::verb::post, target, headers);
+    }
+    Result send(http::verb verb, const std::string& target,
+                const std::vector<std::pair<std::string, std::string>>& headers) {
+        try {
+            net::io_context io;
+            beast::tcp_stream stream(io);
+            stream.expires_after(std::chrono::seconds(seconds_));
+            stream.connect(tcp::endpoint(net::ip::make_address(address_), uint16_t(port_)));
+            http::request<http::string_body> req{verb, target, 11};
+            req.set(http::field::host, address_ + ":" + std::to_string(port_));
+            for (const auto& [k, v] : headers) req.set(k, v);
+            req.prepare_payload();
+            http::write(stream, req);
+            beast::flat_buffer buffer;
+            http::response_parser<http::string_body> parser;
+            parser.body_limit(64 << 20);
+            http::read(stream, buffer, parser);
+            auto res = parser.release();
+            Answer a;
+            a.status = res.result_int();
+            a.body = res.body();
+            a.fields = res.base();
+            return a;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::string address_;
+    int port_;
+    int seconds_ = 30;
+};
+
+// panel-host serve on a free port, clock paused, its error output kept in a file.
 class Server {
 public:
-    Server() {
+    explicit Server(std::string panel = std::string(SOURCE_DIR) + "/examples/panel.cfg",
+                    std::vector<std::string> extra = {}) {
+        err_path_ = testing::TempDir() + "serve_err_" + std::to_string(getpid()) + "_" + std::to_string(++count_);
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
+            FILE* e = std::fopen(err_path_.c_str(), "w");
+            if (e != nullptr) dup2(fileno(e), 2);
             close(out[0]);
             std::string host = std::string(BIN_DIR) + "/panel-host";
-            std::string panel = std::string(SOURCE_DIR) + "/examples/panel.cfg";
             std::string flight = std::string(SOURCE_DIR) + "/examples/demo.flight";
-            execl(host.c_str(), host.c_str(), "serve", "--panel", panel.c_str(), "--port", "0", "--paused",
-                  "--flight", flight.c_str(), "--modules", MODULE_DIR, (char*)nullptr);
+            std::vector<std::string> args = {host, "serve", "--panel", panel, "--port", "0", "--paused",
+                                             "--flight", flight, "--modules", MODULE_DIR};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(host.c_str(), argv.data());
             _exit(127);
         }
         close(out[1]);
         FILE* f = fdopen(out[0], "r");
-        char line[256] = {};
+        char line[512] = {};
         if (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) first_line_ = line;
         auto at = first_line_.find("http://127.0.0.1:");
         if (at != std::string::npos) port_ = std::atoi(first_line_.c_str() + at + 17);
+        if (f != nullptr) std::fclose(f);
     }
     ~Server() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        std::remove(err_path_.c_str());
     }
     bool alive() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
     int port() const { return port_; }
     const std::string& first_line() const { return first_line_; }
+    std::string errors() const {
+        std::ifstream f(err_path_);
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    }
 
 private:
+    static inline int count_ = 0;
     pid_t pid_ = -1;
     int port_ = 0;
-    std::string first_line_;
+    std::string first_line_, err_path_;
 };
 
 Server& server() {
@@ -67,12 +155,28 @@ Server& server() {
     return s;
 }
 
-// Sends raw bytes and returns the status line of the answer ("" when none).
-std::string raw_exchange(const std::string& bytes) {
+int connect_to(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(server().port()));
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends raw bytes ("Host: x" naming the server's own address) and returns the
+// status line of the answer ("" when none).
+std::string raw_exchange(std::string bytes, int port = server().port()) {
+    for (size_t at; (at = bytes.find("Host: x\r\n")) != std::string::npos;)
+        bytes.replace(at, 9, "Host: 127.0.0.1:" + std::to_string(port) + "\r\n");
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         close(fd);
@@ -92,7 +196,7 @@ std::string raw_exchange(const std::string& bytes) {
 TEST(Serve, ListensOnThisMachineOnlyAndServesThePage) {
     ASSERT_GT(server().port(), 0) << server().first_line();
     EXPECT_EQ(server().first_line().rfind("panel-host: serving http://127.0.0.1:", 0), 0u) << server().first_line();
-    httplib::Client c("127.0.0.1", server().port());
+    Client c("127.0.0.1", server().port());
     auto page = c.Get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
@@ -154,10 +258,10 @@ TEST(Serve, ABurstOfRequestsIsServedAndLeavesTheServerWell) {
     std::vector<std::thread> pages;
     for (int t = 0; t < 8; ++t)
         pages.emplace_back([&, t] {
-            httplib::Client c("127.0.0.1", server().port());
+            Client c("127.0.0.1", server().port());
             c.set_read_timeout(30, 0);
             for (int i = 0; i < 15; ++i) {
-                httplib::Result r = (i % 3 == 0) ? c.Get("/api/frame")
+                Result r = (i % 3 == 0) ? c.Get("/api/frame")
                                     : (i % 3 == 1) ? c.Get("/api/tooltip?x=110&y=100")
                                                    : c.Post("/api/mouse?kind=" + std::string(t % 2 ? "down&x=920&y=330" : "up"),
                                                             "", "text/plain");
@@ -168,7 +272,7 @@ TEST(Serve, ABurstOfRequestsIsServedAndLeavesTheServerWell) {
     EXPECT_EQ(answered.load(), 8 * 15);
     EXPECT_EQ(failed.load(), 0);
     ASSERT_TRUE(server().alive());
-    httplib::Client c("127.0.0.1", server().port());
+    Client c("127.0.0.1", server().port());
     auto tip = c.Get("/api/tooltip?x=110&y=100");
     ASSERT_TRUE(tip);
     EXPECT_NE(tip->body.find("\"tooltip\":\"Airspeed indicator (knots)\""), std::string::npos) << tip->body;
@@ -178,7 +282,7 @@ TEST(Serve, ABurstOfRequestsIsServedAndLeavesTheServerWell) {
 // 160 pixels wide at (30, 20) from its 300-pixel picture.
 TEST(Serve, PanelPointsReachTheGaugeInItsOwnPixels) {
     ASSERT_GT(server().port(), 0);
-    httplib::Client c("127.0.0.1", server().port());
+    Client c("127.0.0.1", server().port());
     auto tip = c.Get("/api/tooltip?x=110&y=100");
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->body.rfind("{\"command\":\"tooltip \\\"Airspeed\\\"#1 150,150\"", 0), 0u) << tip->body;
@@ -191,7 +295,7 @@ TEST(Serve, PanelPointsReachTheGaugeInItsOwnPixels) {
 // no page has asked for anything for a second.
 TEST(Serve, AButtonLeftHeldIsLetGo) {
     ASSERT_GT(server().port(), 0);
-    httplib::Client c("127.0.0.1", server().port());
+    Client c("127.0.0.1", server().port());
     auto press = c.Post("/api/mouse?kind=down&x=568&y=520", "", "text/plain");  // the starter button
     ASSERT_TRUE(press);
     EXPECT_NE(press->body.find("\"command\":\"press \\\"Starter_Knob\\\"#1"), std::string::npos) << press->body;
@@ -203,6 +307,353 @@ TEST(Serve, AButtonLeftHeldIsLetGo) {
     auto after = c.Post("/api/mouse?kind=move&x=570&y=520", "", "text/plain");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->body, "{\"command\":\"\",\"sounds\":[]}");
+}
+
+// Panels whose pictures would take more memory than a panel may: one from the
+// start, and one whose window button opens a hidden window too large. The frame
+// is refused with the reason (on the page and on the error output), the server
+// goes on, and closing the window brings the panel back.
+TEST(Serve, APanelOverThePictureBudgetIsRefusedNotACrash) {
+    const std::string dir = testing::TempDir();
+    std::string huge = "[Window00]\nsize_mm=100,100\n";
+    for (int i = 0; i < 40; ++i) huge += "gauge" + std::to_string(i) + "=Korvane!Airspeed, 0, 0, 4096, 4096\n";
+    std::string opens = "[Window00]\nsize_mm=100,100\nvisible=1\ngauge00=Korvane!Radios_Toggle, 0, 0, 19, 19, t50\n"
+                        "[Window01]\nsize_mm=4096,4096\nposition=200,0\nident=50\nvisible=0\n";
+    for (int i = 0; i < 40; ++i) opens += "gauge" + std::to_string(i + 1) + "=Korvane!Airspeed, 0, 0, 4096, 4096\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool click_first;
+    };
+    const Case cases[] = {{"huge_panel.cfg", huge, false}, {"opens_huge.cfg", opens, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(dir + c.name) << c.text; }
+        Server s(dir + c.name);
+        ASSERT_GT(s.port(), 0) << s.first_line();
+        Client client("127.0.0.1", s.port());
+        client.set_read_timeout(30, 0);
+        if (c.click_first) {
+            auto first = client.Get("/api/frame");
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->status, 200);
+            ASSERT_TRUE(client.Post("/api/mouse?kind=down&x=5&y=5", "", "text/plain"));
+            ASSERT_TRUE(client.Post("/api/mouse?kind=up", "", "text/plain"));
+        }
+        auto frame = client.Get("/api/frame");
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->status, 503);
+        EXPECT_NE(frame->body.find("the panel's pictures would take"), std::string::npos) << frame->body;
+        ASSERT_TRUE(s.alive());
+        EXPECT_NE(s.errors().find("the panel's pictures would take"), std::string::npos) << s.errors();
+        auto tip = client.Get("/api/tooltip?x=5&y=5");
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->status, 200);
+        if (c.click_first) {
+            // The same button closes the window again: the panel is back.
+            ASSERT_TRUE(client.Post("/api/mouse?kind=down&x=5&y=5", "", "text/plain"));
+            ASSERT_TRUE(client.Post("/api/mouse?kind=up", "", "text/plain"));
+            auto back = client.Get("/api/frame");
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->status, 200);
+        }
+    }
+}
+
+// The server still answers the page right after each bad request.
+void expect_still_serving(int port, const std::string& after) {
+    Client c("127.0.0.1", port);
+    c.set_read_timeout(10, 0);
+    auto page = c.Get("/");
+    ASSERT_TRUE(page) << "no answer after " << after;
+    EXPECT_EQ(page->status, 200) << "after " << after;
+}
+
+// Requests from other sites and other names (a page the user visits, a DNS name
+// rebound to this machine), numbers with NUL bytes or blanks in them, bodies
+// and headers beyond their bounds: refused, and the next request served.
+TEST(Serve, ForeignSitesAndMalformedInputAreRefused) {
+    ASSERT_GT(server().port(), 0);
+    const int port = server().port();
+    const std::string own = "127.0.0.1:" + std::to_string(port);
+    struct Case {
+        const char* what;
+        http::verb verb;
+        std::string target;
+        std::vector<std::pair<std::string, std::string>> headers;
+        int status;
+    };
+    const Case cases[] = {
+        {"foreign Host", http::verb::get, "/api/state", {{"Host", "evil.example:" + std::to_string(port)}}, 403},
+        {"rebound name", http::verb::get, "/", {{"Host", "localhost.evil.example:" + std::to_string(port)}}, 403},
+        {"Host on another port", http::verb::get, "/", {{"Host", "127.0.0.1:1"}}, 403},
+        {"Host without its port", http::verb::get, "/", {{"Host", "127.0.0.1"}}, 403},
+        {"localhost", http::verb::get, "/api/state", {{"Host", "localhost:" + std::to_string(port)}}, 200},
+        {"foreign Origin pressing", http::verb::post, "/api/night?on=1", {{"Origin", "http://evil.example"}}, 403},
+        {"foreign Origin, demo", http::verb::post, "/api/demo?on=1", {{"Origin", "null"}}, 403},
+        {"the page's own Origin", http::verb::post, "/api/night?on=0", {{"Origin", "http://" + own}}, 200},
+        {"NUL after a number", http::verb::get, "/api/tooltip?x=5%00junk&y=5", {}, 400},
+        {"blank and plus before a number", http::verb::get, "/api/tooltip?x=%20%2B5&y=5", {}, 400},
+        {"plus sign", http::verb::get, "/api/tooltip?x=%2B5&y=5", {}, 400},
+        {"leading zeros", http::verb::get, "/api/tooltip?x=0005&y=5", {}, 400},
+        {"trailing blank", http::verb::get, "/api/tooltip?x=5%20&y=5", {}, 400},
+        {"broken escape", http::verb::get, "/api/tooltip?x=5%2&y=5", {}, 400},
+        {"repeated parameter", http::verb::get, "/api/tooltip?x=5&x=6&y=5", {}, 400},
+        {"NUL in a word", http::verb::post, "/api/units?to=metric%00", {}, 400},
+        {"a press from GET", http::verb::get, "/api/mouse?kind=up", {}, 405},
+        {"negative point within range", http::verb::get, "/api/tooltip?x=-50&y=-20", {}, 200},
+        {"point beyond range", http::verb::get, "/api/tooltip?x=-100001&y=5", {}, 400},
+    };
+    for (const Case& c : cases) {
+        Client client("127.0.0.1", port);
+        auto r = client.send(c.verb, c.target, c.headers);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
+        expect_still_serving(port, c.what);
+    }
+    // The state names the panel by its file name, never by where it lies.
+    auto state = Client("127.0.0.1", port).Get("/api/state");
+    ASSERT_TRUE(state);
+    EXPECT_NE(state->body.find("\"title\":\"panel.cfg\""), std::string::npos) << state->body;
+    EXPECT_EQ(state->body.find(SOURCE_DIR), std::string::npos) << state->body;
+
+    struct Raw {
+        const char* what;
+        std::string request;
+        std::string status_line;
+    };
+    std::string chunked = "POST /api/night?on=0 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 256; ++i) chunked += "1000\r\n" + std::string(4096, 'a') + "\r\n";  // 1 MiB
+    chunked += "0\r\n\r\n";
+    std::string many = "GET / HTTP/1.1\r\nHost: x\r\n";
+    for (int i = 0; i < 10000; ++i) many += "X-" + std::to_string(i) + ": y\r\n";
+    many += "\r\n";
+    std::string one_long = "GET / HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(64 * 1024, 'y') + "\r\n\r\n";
+    const Raw raws[] = {
+        {"chunked body of 1 MiB", chunked, "HTTP/1.1 413 Payload Too Large"},
+        {"10000 header lines", many, "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"one header line of 64 KiB", one_long, "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"no Host", "GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+    };
+    for (const Raw& r : raws) {
+        EXPECT_EQ(raw_exchange(r.request, port), r.status_line) << r.what;
+        ASSERT_TRUE(server().alive()) << r.what;
+        expect_still_serving(port, r.what);
+    }
+}
+
+// Clients that connect and say nothing, or send a request a byte at a time, do
+// not keep the page waiting; their connections are closed when their time is up.
+TEST(Serve, IdleAndSlowClientsNeitherStallThePageNorStay) {
+    Server s;
+    ASSERT_GT(s.port(), 0);
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i) idle.push_back(connect_to(s.port()));
+    std::vector<int> slow;
+    for (int i = 0; i < 16; ++i) {
+        int fd = connect_to(s.port());
+        (void)!write(fd, "GET / HTTP/1.1\r\nHo", 18);
+        slow.push_back(fd);
+    }
+    for (int fd : idle) ASSERT_GE(fd, 0);
+    // The page's requests are answered meanwhile, one after the other.
+    for (int i = 0; i < 5; ++i) {
+        Client c("127.0.0.1", s.port());
+        c.set_read_timeout(3, 0);
+        auto state = c.Get("/api/state");
+        ASSERT_TRUE(state) << "request " << i << " with 216 silent connections open";
+        EXPECT_EQ(state->status, 200);
+    }
+    // Within their time (5 s to send a request) the server has let them go.
+    int closed = 0;
+    for (int fd : idle) {
+        timeval wait{8, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char c;
+        if (read(fd, &c, 1) <= 0) ++closed;
+        close(fd);
+    }
+    for (int fd : slow) close(fd);
+    EXPECT_EQ(closed, 200);
+    ASSERT_TRUE(s.alive());
+}
+
+// A second server on a port in use fails with a message, and the first keeps it.
+TEST(Serve, ASecondServerOnABusyPortFailsClearly) {
+    ASSERT_GT(server().port(), 0);
+    std::string command = std::string(BIN_DIR) + "/panel-host serve --panel " + SOURCE_DIR +
+                          "/examples/panel.cfg --paused --modules " + MODULE_DIR + " --port " +
+                          std::to_string(server().port()) + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("cannot listen on 127.0.0.1:" + std::to_string(server().port())), std::string::npos) << out;
+    EXPECT_NE(out.find("another server is on that port"), std::string::npos) << out;
+    EXPECT_EQ(out.find("serving"), std::string::npos) << out;
+    expect_still_serving(server().port(), "the second server");
+}
+
+// With a token (made at start beyond the loopback, or fixed by --token-file) a
+// request without it, or with another, is refused; the printed address has it.
+TEST(Serve, ATokenIsAskedOfEveryRequest) {
+    const std::string file = testing::TempDir() + "serve_token";
+    const std::string token = "k3y-0f-the-c0ckpit_1234";
+    { std::ofstream(file) << token << "\n"; }
+    Server s(std::string(SOURCE_DIR) + "/examples/panel.cfg", {"--token-file", file});
+    ASSERT_GT(s.port(), 0) << s.first_line();
+    EXPECT_NE(s.first_line().find("/?token=" + token), std::string::npos) << s.first_line();
+    struct Case {
+        std::string target;
+        int status;
+    };
+    const Case cases[] = {
+        {"/", 401},
+        {"/api/state", 401},
+        {"/?token=" + token.substr(1), 401},
+        {"/?token=" + token + "x", 401},
+        {"/api/sound?id=1", 401},
+        {"/?token=" + token, 200},
+        {"/api/state?token=" + token, 200},
+    };
+    for (const Case& c : cases) {
+        auto r = Client("127.0.0.1", s.port()).Get(c.target);
+        ASSERT_TRUE(r) << c.target;
+        EXPECT_EQ(r->status, c.status) << c.target;
+    }
+    auto press = Client("127.0.0.1", s.port()).Post("/api/night?on=1", "", "text/plain");
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->status, 401);
+    // A page's WebSocket needs it too.
+    net::io_context io;
+    websocket::stream<tcp::socket> ws(io);
+    ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), uint16_t(s.port())));
+    beast::error_code ec;
+    ws.handshake("127.0.0.1:" + std::to_string(s.port()), "/api/live", ec);
+    EXPECT_TRUE(ec) << "a WebSocket without the token";
+    ASSERT_TRUE(s.alive());
+    std::remove(file.c_str());
+}
+
+// A page's WebSocket: the first message is the whole picture; a steady panel
+// then sends only heartbeats; a page that does not keep up gets no queue, and
+// one from another site is refused.
+class PageSocket {
+public:
+    PageSocket(int port, const std::string& target, const std::string& origin, beast::error_code& ec)
+        : ws_(io_) {
+        ws_.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), uint16_t(port)));
+        ws_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& req) {
+            if (!origin.empty()) req.set(http::field::origin, origin);
+        }));
+        ws_.handshake("127.0.0.1:" + std::to_string(port), target, ec);
+    }
+    // The next message within `seconds`; none when nothing came.
+    std::optional<std::pair<bool, std::string>> next(int seconds) {
+        timeval wait{seconds, 0};
+        setsockopt(ws_.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        beast::flat_buffer b;
+        beast::error_code ec;
+        ws_.read(b, ec);
+        if (ec) return std::nullopt;
+        return std::make_pair(ws_.got_binary(), beast::buffers_to_string(b.data()));
+    }
+    void say(const std::string& text) {
+        ws_.text(true);
+        ws_.write(net::buffer(text));
+    }
+
+private:
+    net::io_context io_;
+    websocket::stream<tcp::socket> ws_;
+};
+
+uint32_t le32(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+
+TEST(Serve, PagesArePushedWhatChangedAndNeverAQueue) {
+    Server s;
+    ASSERT_GT(s.port(), 0);
+    const std::string own = "http://127.0.0.1:" + std::to_string(s.port());
+    {
+        beast::error_code ec;
+        PageSocket foreign(s.port(), "/api/live", "http://evil.example", ec);
+        EXPECT_TRUE(ec) << "a WebSocket from another site";
+    }
+    beast::error_code ec;
+    PageSocket page(s.port(), "/api/live", own, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    // The whole picture first: its boxes cover it, its pixels inflate to them.
+    std::optional<std::pair<bool, std::string>> m;
+    do m = page.next(30);
+    while (m && !m->first);
+    ASSERT_TRUE(m);
+    const std::string& f = m->second;
+    ASSERT_GE(f.size(), 24u);
+    EXPECT_EQ(f[0], 1);
+    EXPECT_EQ(f[1] & 1, 1);
+    uint32_t w = le32(f, 4), h = le32(f, 8), boxes = le32(f, 12);
+    EXPECT_EQ(w, 1144u);
+    EXPECT_EQ(h, 640u);
+    uint64_t area = 0;
+    for (uint32_t i = 0; i < boxes; ++i) {
+        size_t o = 16 + i * 8;
+        area += uint64_t(uint8_t(f[o + 4]) | uint8_t(f[o + 5]) << 8) * uint64_t(uint8_t(f[o + 6]) | uint8_t(f[o + 7]) << 8);
+    }
+    EXPECT_EQ(area, uint64_t(w) * h);
+    std::vector<uint8_t> pixels(area * 4);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    size_t got = 0;
+    EXPECT_EQ(libdeflate_deflate_decompress(d, f.data() + 16 + boxes * 8, f.size() - 16 - boxes * 8, pixels.data(),
+                                            pixels.size(), &got),
+              LIBDEFLATE_SUCCESS);
+    libdeflate_free_decompressor(d);
+    EXPECT_EQ(got, pixels.size());
+    page.say("drawn");
+
+    // Paused and untouched: nothing but a heartbeat for the next 2.5 s.
+    auto start = std::chrono::steady_clock::now();
+    int beats = 0, pictures = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+        auto n = page.next(1);
+        if (!n) continue;
+        if (n->first) ++pictures;
+        else if (n->second == "{\"beat\":1}") ++beats;
+    }
+    EXPECT_EQ(pictures, 0);
+    EXPECT_GE(beats, 1);
+
+    // The demo flight changes every value; a page that says nothing about
+    // drawing gets at most three pictures, then the latest once it has drawn.
+    auto demo = Client("127.0.0.1", s.port()).Post("/api/demo?on=1", "", "text/plain");
+    ASSERT_TRUE(demo);
+    ASSERT_EQ(demo->status, 200);
+    start = std::chrono::steady_clock::now();
+    pictures = 0;
+    size_t bytes = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2000)) {
+        auto n = page.next(1);
+        if (n && n->first) {
+            ++pictures;
+            bytes += n->second.size();
+        }
+    }
+    EXPECT_GE(pictures, 1);
+    EXPECT_LE(pictures, 3);
+    EXPECT_LT(bytes / std::max(pictures, 1), size_t(w) * h * 4 / 4) << "a changed picture is sent as its changes";
+    page.say("drawn");
+    bool more = false;
+    for (int i = 0; i < 10 && !more; ++i) {
+        auto n = page.next(2);
+        more = n && n->first;
+    }
+    EXPECT_TRUE(more) << "after drawing, the page gets the latest picture";
+    ASSERT_TRUE(s.alive());
 }
 
 }  // namespace

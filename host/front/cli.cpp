@@ -54,10 +54,10 @@ const char* const kUsage =
     "  frame   --panel FILE [--set TOKEN=VALUE ...] [--frames N]\n"
     "  click   --panel FILE --gauge NAME[#I] --at X,Y [--right] [--drag-to X,Y ...]\n"
     "  tooltip --panel FILE --gauge NAME[#I] --at X,Y\n"
-    "  render  --panel FILE [--window N | --texture NAME | --gauge NAME[#I]] [--night] -o OUT.png\n"
+    "  render  --panel FILE [--window N | --texture NAME | --gauge NAME[#I]] [--night] [--scale S] -o OUT.png\n"
     "  render  --gauge Module!Gauge [--set ...] [--night] -o OUT.png\n"
     "  handbook [MODULE ...] -o FILE.html   every gauge of the modules (Korvane, Sollwick) as one page\n"
-    "  serve   --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]\n"
+    "  serve   --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused] [--rate HZ]\n"
     "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
     "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
     "%s"
@@ -298,6 +298,8 @@ int cmd_serve(const CliOptions& o) {
     if (!o.listen.empty()) serve.listen = o.listen;
     serve.flight = o.flight;
     serve.paused = o.paused;
+    serve.token_file = o.token_file;
+    if (o.rate) serve.rate = *o.rate;
     host::Host h;
     start_panel(h, o);
     return host::serve_panel(h, serve, std::cout, std::cerr);
@@ -313,6 +315,7 @@ int cmd_render(const CliOptions& o) {
     host::Host h;
     host::Renderer renderer(h);
     renderer.set_night(o.night);
+    if (o.scale) renderer.set_scale(*o.scale);
     host::Surface own;
     cairo_surface_t* picture = nullptr;
     if (!o.panel.empty()) {

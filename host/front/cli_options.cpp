@@ -65,6 +65,19 @@ CliOptions parse_cli_options(int argc, char** argv) {
             o.listen = value();
         } else if (a == "--flight") {
             o.flight = value();
+        } else if (a == "--token-file") {
+            o.token_file = value();
+        } else if (a == "--rate") {
+            o.rate = parse_int(value(), a, 1, 120);
+        } else if (a == "--scale") {
+            // Quarters from a quarter to four: what a screen's pixel ratio asks for.
+            std::string v = value();
+            int quarters = 0;
+            if (v == "0.25") quarters = 1; else if (v == "0.5") quarters = 2; else if (v == "0.75") quarters = 3;
+            else if (v == "1") quarters = 4; else if (v == "1.5") quarters = 6; else if (v == "2") quarters = 8;
+            else if (v == "3") quarters = 12; else if (v == "4") quarters = 16;
+            if (quarters == 0) throw CliError("--scale is one of 0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, not '" + v + "'");
+            o.scale = quarters / 4.0;
         } else if (a == "--paused") {
             o.paused = true;
         } else if (a == "--json") {

@@ -39,6 +39,9 @@ struct CliOptions {
     std::string listen;       // serve: the address to listen on
     std::string flight;       // serve: the demo flight's profile
     bool paused = false;      // serve: the clock stands
+    std::string token_file;   // serve: the secret a page beyond the loopback must show
+    std::optional<int> rate;  // serve: gauge updates per second (the simulator's 18)
+    std::optional<double> scale;  // render: picture pixels per panel pixel
     std::optional<int> window;
     std::string texture;  // render: a texture of the virtual cockpit, by name
     std::optional<std::pair<int, int>> screen;  // the virtual screen's size, WxH

@@ -127,7 +127,7 @@ bool switch_to_british(Scene& s) {
 
 std::string elements_text(const GaugeInstance& g) {
     std::string text;
-    for (size_t i = 0; i < g.elements.size(); ++i) text += element_json(g.elements[i], i).dump();
+    for (size_t i = 0; i < g.elements.size(); ++i) text += json_text(element_json(g.elements[i], i));
     return text;
 }
 
@@ -268,7 +268,7 @@ std::vector<AreaFacts> click_every_area(const HandbookSource& source, const std:
             c.taken = r.hit;
             c.events = r.events;
             c.sound = sound_plays() > plays_before;
-            std::string changes = cockpit_changes(before, s.host->model().cockpit()).dump();
+            std::string changes = json_text(cockpit_changes(before, s.host->model().cockpit()));
             if (changes != "{}") c.cockpit = changes;
         }
     }
@@ -444,7 +444,7 @@ std::string events_html(const ClickFacts& c) {
     return cell + "</td>";
 }
 
-std::string events_attribute(const ClickFacts& c) { return html(events_json(c.events).dump()); }
+std::string events_attribute(const ClickFacts& c) { return html(json_text(events_json(c.events))); }
 
 void write_overlay(std::ostream& out, const GaugeFacts& f, const Picture& p) {
     out << "<svg viewBox=\"0 0 " << p.width << ' ' << p.height << "\" preserveAspectRatio=\"none\">";

@@ -367,8 +367,8 @@ void Renderer::draw_window(cairo_t* cr, const PanelWindow& window, PixelSize siz
         if (g->window != window.number) continue;
         cairo_surface_t* picture = prepared ? cache(*g).on_panel : panel_picture_of(*g);
         if (picture == nullptr) continue;
-        paint_surface(cr, picture, std::round(g->line.x * kPixelsPerMm * place.scale_x),
-                      std::round(g->line.y * kPixelsPerMm * place.scale_y), CAIRO_FILTER_NEAREST);
+        paint_surface(cr, picture, std::round(g->line.x * pixels_per_mm_ * place.scale_x),
+                      std::round(g->line.y * pixels_per_mm_ * place.scale_y), CAIRO_FILTER_NEAREST);
     }
 }
 
@@ -487,27 +487,48 @@ Renderer::PanelHit Renderer::gauge_at(int x, int y) {
         const WindowPlacement& place = placement(*w->window);
         int wx = x + left - place.x, wy = y + top - place.y;
         if (wx < 0 || wy < 0 || wx >= w->size.width || wy >= w->size.height) continue;
-        const auto& all = host_.instances();
-        for (auto g = all.rbegin(); g != all.rend(); ++g) {
-            if ((*g)->window != w->window->number) continue;
-            PixelSize shown_size = panel_size(**g);
-            PixelSize native = native_size(**g);
-            int gx = int(std::round((*g)->line.x * kPixelsPerMm * place.scale_x)),
-                gy = int(std::round((*g)->line.y * kPixelsPerMm * place.scale_y));
-            if (wx < gx || wy < gy || wx >= gx + shown_size.width || wy >= gy + shown_size.height) continue;
-            PanelHit hit;
-            hit.gauge = g->get();
-            hit.scale_x = double(shown_size.width) / std::max(1, native.width);
-            hit.scale_y = double(shown_size.height) / std::max(1, native.height);
-            hit.x = int(std::floor((wx - gx + 0.5) / hit.scale_x));
-            hit.y = int(std::floor((wy - gy + 0.5) / hit.scale_y));
-            return hit;
-        }
-        return {};  // the window's own background
+        return hit_in_window(*w->window, wx, wy);
     }
     return {};
 }
 
+Renderer::PanelHit Renderer::gauge_in_window(int window_number, int x, int y) {
+    for (const PanelWindow& w : host_.panel().windows) {
+        if (w.number != window_number) continue;
+        PixelSize size = window_size(w);
+        if (x < 0 || y < 0 || x >= size.width || y >= size.height) return {};
+        return hit_in_window(w, x, y);
+    }
+    return {};
+}
+
+std::optional<PixelSize> Renderer::window_extent(int window_number) {
+    for (const PanelWindow& w : host_.panel().windows)
+        if (w.number == window_number) return window_size(w);
+    return std::nullopt;
+}
+
+// The frontmost gauge at a point of a window's picture; none over its background.
+Renderer::PanelHit Renderer::hit_in_window(const PanelWindow& w, int wx, int wy) {
+    const auto& all = host_.instances();
+    for (auto g = all.rbegin(); g != all.rend(); ++g) {
+        if ((*g)->window != w.number) continue;
+        PixelSize shown_size = panel_size(**g);
+        PixelSize native = native_size(**g);
+        const WindowPlacement& place = placement(w);
+        int gx = int(std::round((*g)->line.x * pixels_per_mm_ * place.scale_x)),
+            gy = int(std::round((*g)->line.y * pixels_per_mm_ * place.scale_y));
+        if (wx < gx || wy < gy || wx >= gx + shown_size.width || wy >= gy + shown_size.height) continue;
+        PanelHit hit;
+        hit.gauge = g->get();
+        hit.scale_x = double(shown_size.width) / std::max(1, native.width);
+        hit.scale_y = double(shown_size.height) / std::max(1, native.height);
+        hit.x = int(std::floor((wx - gx + 0.5) / hit.scale_x));
+        hit.y = int(std::floor((wy - gy + 0.5) / hit.scale_y));
+        return hit;
+    }
+    return {};
+}
 
 Surface Renderer::panel_picture(std::optional<int> window_number) {
     if (window_number) return window_picture(*window_number);
@@ -554,8 +575,8 @@ cairo_surface_t* Renderer::panel_frame() {
             if (g->window != p.window->number) continue;
             cairo_surface_t* picture = panel_picture_of(*g);
             const WindowPlacement& place = placement(*p.window);
-            next.gauges.push_back({g.get(), picture, p.x + int(std::lround(g->line.x * kPixelsPerMm * place.scale_x)),
-                                   p.y + int(std::lround(g->line.y * kPixelsPerMm * place.scale_y)),
+            next.gauges.push_back({g.get(), picture, p.x + int(std::lround(g->line.x * pixels_per_mm_ * place.scale_x)),
+                                   p.y + int(std::lround(g->line.y * pixels_per_mm_ * place.scale_y)),
                                    surface_size(picture)});
         }
     }

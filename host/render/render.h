@@ -47,6 +47,16 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Pictures at `scale` times kPixelsPerMm (a screen of another size or pixel
+    // ratio): windows, gauges and their bitmaps are drawn at that size, not
+    // stretched afterwards. Set before the first picture.
+    void set_scale(double scale) { pixels_per_mm_ = kPixelsPerMm * scale; }
+    double scale() const { return pixels_per_mm_ / kPixelsPerMm; }
+
+    // A window's size in pictures at this renderer's scale (visible or not); none
+    // for a window the panel lacks.
+    std::optional<PixelSize> window_extent(int window_number);
+
     // Night: the panel is dark, luminous elements are lit by the panel light.
     void set_night(bool night);
     bool night() const { return night_; }
@@ -100,6 +110,8 @@ public:
         double scale_x = 1, scale_y = 1;
     };
     PanelHit gauge_at(int x, int y);
+    // The same in window_picture(window_number), shown or not.
+    PanelHit gauge_in_window(int window_number, int x, int y);
 
     // Pictures redrawn since the renderer was made (for tests of the caching).
     uint64_t gauges_drawn() const { return gauges_drawn_; }
@@ -186,7 +198,10 @@ private:
     bool window_shown(const PanelWindow& window) const;
     void report_once(const std::string& problem);
 
+    PanelHit hit_in_window(const PanelWindow& w, int wx, int wy);
+
     Host& host_;
+    double pixels_per_mm_ = kPixelsPerMm;
     bool night_ = false;
     BitmapStore bitmaps_;
     std::map<const LoadedModule*, const ResourceSet*> resources_;

@@ -45,7 +45,7 @@ PixelSize Renderer::design_panel_size(GaugeInstance& gauge) {
     double width = gauge.line.width > 0 ? gauge.line.width : double(gauge.header->size_x_mm);
     if (!(width > 0)) width = native.width / kPixelsPerMm;
     double height = gauge.line.height > 0 ? gauge.line.height : width * native.height / double(native.width);
-    return {clamp_to_picture(width * kPixelsPerMm), clamp_to_picture(height * kPixelsPerMm)};
+    return {clamp_to_picture(width * pixels_per_mm_), clamp_to_picture(height * pixels_per_mm_)};
 }
 
 PixelSize Renderer::panel_size(GaugeInstance& gauge) {
@@ -57,31 +57,32 @@ PixelSize Renderer::panel_size(GaugeInstance& gauge) {
     double width = gauge.line.width > 0 ? gauge.line.width : double(gauge.header->size_x_mm);
     if (!(width > 0)) width = native.width / kPixelsPerMm;
     double height = gauge.line.height > 0 ? gauge.line.height : width * native.height / double(native.width);
-    return {clamp_to_picture(width * kPixelsPerMm * p.scale_x),
-            clamp_to_picture(height * kPixelsPerMm * p.scale_y)};
+    return {clamp_to_picture(width * pixels_per_mm_ * p.scale_x),
+            clamp_to_picture(height * pixels_per_mm_ * p.scale_y)};
 }
 
-// The window's size in design units, as pixels at one pixel per unit: size_mm;
+// The window's size in design units, as pixels at the renderer's scale: size_mm;
 // with its width alone, the height that keeps the background bitmap's aspect;
 // without size_mm, the bitmap's size; without a bitmap, large enough for its gauges.
 PixelSize Renderer::design_size(const PanelWindow& window) {
     if (window.size_x > 0 && window.size_y > 0)
-        return {clamp_to_picture(window.size_x * kPixelsPerMm), clamp_to_picture(window.size_y * kPixelsPerMm)};
+        return {clamp_to_picture(window.size_x * pixels_per_mm_), clamp_to_picture(window.size_y * pixels_per_mm_)};
     if (auto size = background_size(window)) {
         PixelSize b = *size;
+        const double scale = pixels_per_mm_ / kPixelsPerMm;
         if (window.size_x > 0)
-            return {clamp_to_picture(window.size_x * kPixelsPerMm),
-                    clamp_to_picture(window.size_x * kPixelsPerMm * b.height / double(b.width))};
-        return b;
+            return {clamp_to_picture(window.size_x * pixels_per_mm_),
+                    clamp_to_picture(window.size_x * pixels_per_mm_ * b.height / double(b.width))};
+        return {clamp_to_picture(b.width * scale), clamp_to_picture(b.height * scale)};
     }
     int w = 1, h = 1;
     for (const auto& g : host_.instances()) {
         if (g->window != window.number) continue;
         PixelSize s = design_panel_size(*g);
-        w = std::max(w, clamp_to_picture(g->line.x * kPixelsPerMm + s.width));
-        h = std::max(h, clamp_to_picture(g->line.y * kPixelsPerMm + s.height));
+        w = std::max(w, clamp_to_picture(g->line.x * pixels_per_mm_ + s.width));
+        h = std::max(h, clamp_to_picture(g->line.y * pixels_per_mm_ + s.height));
     }
-    if (window.size_x > 0) w = clamp_to_picture(window.size_x * kPixelsPerMm);
+    if (window.size_x > 0) w = clamp_to_picture(window.size_x * pixels_per_mm_);
     return {w, h};
 }
 
@@ -107,7 +108,7 @@ void Renderer::place_windows() {
     if (main != nullptr) {
         if (main->size_x > 0) {
             double fw = main->window_size ? main->window_size->first : 1.0;
-            screen_.width = asked_w > 0 ? asked_w : clamp_to_picture(main->size_x * kPixelsPerMm / fw);
+            screen_.width = asked_w > 0 ? asked_w : clamp_to_picture(main->size_x * pixels_per_mm_ / fw);
         }
         main_design = design_size(*main);
         fallback = default_screen(main, main_design);
@@ -195,10 +196,10 @@ void Renderer::draw_absent_gauges(cairo_t* cr, const PanelWindow& window, const 
     for (const AbsentGauge& a : host_.absent_gauges()) {
         if (a.window != window.number) continue;
         const GaugeLine& line = a.line;
-        double w = (line.width > 0 ? line.width : kAbsentGaugeSide) * kPixelsPerMm * place.scale_x;
+        double w = (line.width > 0 ? line.width : kAbsentGaugeSide) * pixels_per_mm_ * place.scale_x;
         double h = (line.height > 0 ? line.height : line.width > 0 ? line.width : kAbsentGaugeSide) *
-                   kPixelsPerMm * place.scale_y;
-        double x = std::round(line.x * kPixelsPerMm * place.scale_x), y = std::round(line.y * kPixelsPerMm * place.scale_y);
+                   pixels_per_mm_ * place.scale_y;
+        double x = std::round(line.x * pixels_per_mm_ * place.scale_x), y = std::round(line.y * pixels_per_mm_ * place.scale_y);
         CairoSaved saved(cr);
         cairo_rectangle(cr, x, y, w, h);
         cairo_clip_preserve(cr);

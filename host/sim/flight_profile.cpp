@@ -1,6 +1,7 @@
 #include "host/sim/flight_profile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <sstream>
 
@@ -19,36 +20,31 @@ bool parse_time(const std::string& text, double* out) {
 
 }  // namespace
 
+void FlightProfile::index() {
+    tracks.clear();
+    for (const FlightKey& k : keys)
+        for (const auto& [token, value] : k.values) tracks[token].push_back({k.time_s, value});
+}
+
 std::map<uint32_t, double> FlightProfile::values_at(double time_s) const {
     std::map<uint32_t, double> out;
-    // Per token: the last key point at or before the time, and the first after it.
-    std::map<uint32_t, const FlightKey*> before, after;
-    for (const FlightKey& k : keys)
-        for (const auto& [token, value] : k.values) {
-            (void)value;
-            if (k.time_s <= time_s)
-                before[token] = &k;
-            else if (after.count(token) == 0)
-                after[token] = &k;
+    for (const auto& [token, points] : tracks) {
+        // The first key point after the time; the one before it is at or before.
+        auto after = std::upper_bound(points.begin(), points.end(), time_s,
+                                      [](double t, const Point& p) { return t < p.time_s; });
+        if (after == points.begin()) {
+            out[token] = after->value;
+        } else if (after == points.end()) {
+            out[token] = points.back().value;
+        } else {
+            const Point& b = *(after - 1);
+            // Weighted, not v0 + (v1 - v0) * f: the difference of two large
+            // values of opposite sign is past a double's range.
+            const double f = std::clamp((time_s - b.time_s) / (after->time_s - b.time_s), 0.0, 1.0);
+            out[token] = std::clamp(b.value * (1 - f) + after->value * f, std::min(b.value, after->value),
+                                    std::max(b.value, after->value));
         }
-    for (const FlightKey& k : keys)
-        for (const auto& [token, value] : k.values) {
-            if (out.count(token) != 0) continue;
-            auto b = before.find(token);
-            auto a = after.find(token);
-            if (b == before.end()) {
-                out[token] = a->second->values.at(token);
-            } else if (a == after.end()) {
-                out[token] = b->second->values.at(token);
-            } else {
-                double t0 = b->second->time_s, t1 = a->second->time_s;
-                double v0 = b->second->values.at(token), v1 = a->second->values.at(token);
-                // Weighted, not v0 + (v1 - v0) * f: the difference of two
-                // large values of opposite sign is past a double's range.
-                const double f = std::clamp((time_s - t0) / (t1 - t0), 0.0, 1.0);
-                out[token] = std::clamp(v0 * (1 - f) + v1 * f, std::min(v0, v1), std::max(v0, v1));
-            }
-        }
+    }
     return out;
 }
 
@@ -96,6 +92,7 @@ FlightProfile parse_flight_profile(const std::string& text, const std::string& p
         profile.keys.push_back(std::move(key));
     }
     if (profile.keys.empty()) throw FlightProfileError(path + ": no key points");
+    profile.index();
     return profile;
 }
 

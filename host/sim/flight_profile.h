@@ -25,8 +25,17 @@ struct FlightKey {
 struct FlightProfile {
     std::vector<FlightKey> keys;
     double duration_s() const { return keys.empty() ? 0.0 : keys.back().time_s; }
-    // Every token the profile names, with its value at `time_s`.
+    // Every token the profile names, with its value at `time_s`. Each token's key
+    // points are found by binary search, so a frame costs the same however long
+    // the profile is (the parser builds the index; index() after editing keys).
     std::map<uint32_t, double> values_at(double time_s) const;
+    void index();
+
+    // One token's key points in time order.
+    struct Point {
+        double time_s, value;
+    };
+    std::map<uint32_t, std::vector<Point>> tracks;
 };
 
 class FlightProfileError : public std::runtime_error {

@@ -1,0 +1,138 @@
+#include "host/front/live_frames.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace host {
+
+namespace {
+
+const uint32_t* row_of(const PictureView& p, int y) {
+    return reinterpret_cast<const uint32_t*>(p.data + size_t(y) * size_t(p.stride));
+}
+
+bool tile_differs(const PictureView& now, const std::vector<uint32_t>& before, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* a = row_of(now, y) + x0;
+        const uint32_t* b = before.data() + size_t(y) * size_t(now.width) + x0;
+        for (int x = 0; x < x1 - x0; ++x)
+            if (((a[x] ^ b[x]) & 0x00FFFFFFu) != 0) return true;
+    }
+    return false;
+}
+
+void put16(std::string& s, uint32_t v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+void put32(std::string& s, uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+}  // namespace
+
+std::vector<FrameBox> changed_boxes(const PictureView& now, const std::vector<uint32_t>& before,
+                                    int before_width, int before_height) {
+    if (now.width != before_width || now.height != before_height ||
+        before.size() != size_t(now.width) * size_t(now.height))
+        return {{0, 0, now.width, now.height}};
+    // Runs of changed tiles along each tile row; a run directly under one of
+    // the same columns in the row above extends that box down.
+    std::vector<FrameBox> boxes;
+    std::vector<size_t> open, still_open;  // boxes ending at the previous tile row
+    for (int ty = 0; ty < now.height; ty += kFrameTile) {
+        const int y1 = std::min(now.height, ty + kFrameTile);
+        still_open.clear();
+        for (int tx = 0; tx < now.width;) {
+            int x1 = std::min(now.width, tx + kFrameTile);
+            if (!tile_differs(now, before, tx, ty, x1, y1)) {
+                tx = x1;
+                continue;
+            }
+            int run0 = tx;
+            while (x1 < now.width && tile_differs(now, before, x1, ty, std::min(now.width, x1 + kFrameTile), y1))
+                x1 = std::min(now.width, x1 + kFrameTile);
+            tx = x1;
+            bool joined = false;
+            for (size_t i : open) {
+                FrameBox& b = boxes[i];
+                if (b.x == run0 && b.w == x1 - run0 && b.y + b.h == ty) {
+                    b.h = y1 - b.y;
+                    still_open.push_back(i);
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) {
+                boxes.push_back({run0, ty, x1 - run0, y1 - ty});
+                still_open.push_back(boxes.size() - 1);
+            }
+        }
+        open.swap(still_open);
+    }
+    return boxes;
+}
+
+void keep_picture(const PictureView& now, const std::vector<FrameBox>& boxes, std::vector<uint32_t>& kept,
+                  int* kept_width, int* kept_height) {
+    if (*kept_width != now.width || *kept_height != now.height) {
+        kept.assign(size_t(now.width) * size_t(now.height), 0);
+        *kept_width = now.width;
+        *kept_height = now.height;
+    }
+    for (const FrameBox& b : boxes)
+        for (int y = b.y; y < b.y + b.h; ++y)
+            std::memcpy(kept.data() + size_t(y) * size_t(now.width) + b.x, row_of(now, y) + b.x,
+                        size_t(b.w) * 4);
+}
+
+std::string frame_message(const PictureView& now, const std::vector<FrameBox>& boxes, bool whole, int level) {
+    std::string out;
+    out += char(1);
+    out += char(whole ? 1 : 0);
+    put16(out, 0);
+    put32(out, uint32_t(now.width));
+    put32(out, uint32_t(now.height));
+    put32(out, uint32_t(boxes.size()));
+    size_t pixels = 0;
+    for (const FrameBox& b : boxes) {
+        put16(out, uint32_t(b.x));
+        put16(out, uint32_t(b.y));
+        put16(out, uint32_t(b.w));
+        put16(out, uint32_t(b.h));
+        pixels += size_t(b.w) * size_t(b.h);
+    }
+    // RGBA in memory order, as ImageData takes it.
+    std::vector<uint8_t> rgba(pixels * 4);
+    uint8_t* o = rgba.data();
+    for (const FrameBox& b : boxes)
+        for (int y = b.y; y < b.y + b.h; ++y) {
+            const uint32_t* r = row_of(now, y) + b.x;
+            for (int x = 0; x < b.w; ++x, o += 4) {
+                uint32_t p = r[x];
+                o[0] = uint8_t(p >> 16);
+                o[1] = uint8_t(p >> 8);
+                o[2] = uint8_t(p);
+                o[3] = 0xFF;
+            }
+        }
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[13];
+    level = std::clamp(level, 0, 12);
+    auto& c = compressors[level];
+    if (!c) c.reset(libdeflate_alloc_compressor(level));
+    size_t header = out.size();
+    out.resize(header + libdeflate_deflate_compress_bound(c.get(), rgba.size()));
+    size_t n = libdeflate_deflate_compress(c.get(), rgba.data(), rgba.size(), out.data() + header, out.size() - header);
+    out.resize(header + n);
+    return out;
+}
+
+}  // namespace host
