@@ -90,7 +90,7 @@ async function clickLatency(page) {
 const rows = [];
 const fmt = (n, d = 1) => Number.isFinite(n) ? n.toFixed(d) : "-";
 try {
-  const raw = 1144 * 640 * 4;
+  const raw = 1024 * 640 * 4;
   for (const [name, pagePath] of [["pushed (/)", "/"], ["polling (/poll)", "/poll"]]) {
     const pushed = pagePath === "/";
     const row = { name };

@@ -313,14 +313,14 @@ TEST_F(Hostile, RunsFlightsAndOptionsAreReadAsCarefullyAsPanels) {
          {"panel-host: $D/nul.flight:1: a NUL byte at column 7: a flight file is text"}, 400},
         // 6. an option the command does not take is refused, naming it
         {"frame --flight", "", "frame --panel $D/panel.cfg --flight $D/tiny.flight" + kModules, 2,
-         {"panel-host: frame does not take --flight (it takes --panel, --modules, --set, --frames, --fail)"}, 400},
+         {"panel-host: frame does not take --flight (it takes --panel, --modules, --set, --frames, --fail, --screen)"}, 400},
         {"run --port", "", run + "--port 9", 2, {"panel-host: run does not take --port"}, 400},
         {"click --night", "", "click --panel $D/panel.cfg --gauge Airspeed --at 1,1 --night" + kModules, 2,
          {"panel-host: click does not take --night"}, 400},
         {"a word frame does not take", "", "frame --panel $D/panel.cfg extra" + kModules, 2,
          {"panel-host: frame does not take 'extra': it takes options only"}, 400},
         {"render --help", "", "render --help", 0,
-         {"usage: panel-host render --panel FILE [--window N | --gauge NAME[#I]]", "panel-host render --gauge Module!Gauge"}, 1000},
+         {"usage: panel-host render --panel FILE [--window N | --texture NAME | --gauge NAME[#I]]", "panel-host render --gauge Module!Gauge"}, 1000},
         {"run --help lists the script's commands", "", "run --help", 0, {"usage: panel-host run --panel FILE", "  frame [N]"}, 4000},
         // 7. an answer lists at most 10 000 events and counts the rest
         {"frame 10500 on a radio", "", "run --panel $D/radio.cfg" + kModules + " $D/events.run", 0,
@@ -332,10 +332,10 @@ TEST_F(Hostile, RunsFlightsAndOptionsAreReadAsCarefullyAsPanels) {
          500'000},
         // 8. one number reader: the smallest denormal everywhere, a leading zero decimal
         {"set takes 4.9e-324 and 010", "", run + "$D/numbers.run", 0,
-         {"\"set\":{\"61\":4.940656458e-324,\"62\":10}"}, 400},
+         {"\"set\":{\"61\":5e-324,\"62\":10}"}, 400},
         {"--set takes 4.9e-324", "", "frame --panel $D/panel.cfg --set 61=4.9e-324" + kModules, 0, {"\"gauges\""}, 100000},
         {"a flight takes 4.9e-324 and 010 (read whole: serve goes on to listen)", "",
-         serve + "--flight $D/tiny.flight --listen 256.1.1.1", 1, {"panel-host: cannot listen on 256.1.1.1"}, 200},
+         serve + "--flight $D/tiny.flight --listen 256.1.1.1", 1, {"panel-host: --listen takes an address such as 127.0.0.1 or 0.0.0.0, not '256.1.1.1'"}, 200},
     };
     for (const Row& row : rows) {
         std::string command = expand(row.input, d) + " " + std::string(BIN_DIR) + "/panel-host " + expand(row.args, d);
@@ -447,7 +447,7 @@ TEST_F(Hostile, InputFilesAreRegularFilesWithinTheirKindsLimit) {
         auto bytes = host::read_input_file(r.path, r.kind, &error);
         EXPECT_EQ(error, r.error) << r.path;
         EXPECT_EQ(bytes.has_value(), r.error.empty()) << r.path;
-        if (bytes) EXPECT_EQ(bytes->size(), fs::file_size(r.path)) << r.path;
+        if (bytes) { EXPECT_EQ(bytes->size(), fs::file_size(r.path)) << r.path; }
         EXPECT_EQ(host::check_input_file(r.path, r.kind, &error), r.error.empty()) << r.path;
     }
 }
@@ -492,7 +492,7 @@ TEST(CommandNumbers, TokenValuesAreReadAsDocumented) {
         host::Variables v;
         auto error = v.set_from_text(c.token, c.text);
         EXPECT_EQ(!error, c.ok) << c.token << "=" << c.text << ": " << error.value_or("");
-        if (c.ok) EXPECT_EQ(v.number(c.token), c.value) << c.text;
+        if (c.ok) { EXPECT_EQ(v.number(c.token), c.value) << c.text; }
     }
     // Token names, in TOKEN=VALUE and in a run's `vars`.
     const std::pair<std::string, std::optional<uint32_t>> tokens[] = {

@@ -598,7 +598,7 @@ TEST(Serve, PagesArePushedWhatChangedAndNeverAQueue) {
     EXPECT_EQ(f[0], 1);
     EXPECT_EQ(f[1] & 1, 1);
     uint32_t w = le32(f, 4), h = le32(f, 8), boxes = le32(f, 12);
-    EXPECT_EQ(w, 1144u);
+    EXPECT_EQ(w, 1024u);  // the example panel's screen
     EXPECT_EQ(h, 640u);
     uint64_t area = 0;
     for (uint32_t i = 0; i < boxes; ++i) {

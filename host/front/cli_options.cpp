@@ -114,7 +114,7 @@ CliOptions parse_cli_options(int argc, char** argv) {
 namespace {
 
 // Options every command that loads something takes.
-const char* const kPanelOptions[] = {"--panel", "--modules", "--set", "--frames", "--fail"};
+const char* const kPanelOptions[] = {"--panel", "--modules", "--set", "--frames", "--fail", "--screen"};
 
 std::vector<std::string> with_panel(std::initializer_list<const char*> more) {
     std::vector<std::string> all(std::begin(kPanelOptions), std::end(kPanelOptions));
@@ -135,15 +135,17 @@ const std::vector<CommandUsage>& command_table() {
          with_panel({"--gauge", "--at", "--right", "--drag-to"}), 0},
         {"tooltip", "tooltip --panel FILE --gauge NAME[#I] --at X,Y [--set ...]\n",
          with_panel({"--gauge", "--at"}), 0},
-        {"render", "render --panel FILE [--window N | --gauge NAME[#I]] [--set ...] [--frames N] [--night] -o OUT.png\n"
+        {"render", "render --panel FILE [--window N | --texture NAME | --gauge NAME[#I]] [--set ...] [--frames N] [--night]\n"
+                   "       [--scale S] [--screen WxH] -o OUT.png\n"
                    "       panel-host render --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png\n",
-         with_panel({"--gauge", "--window", "--night", "-o", "--output"}), 0},
+         with_panel({"--gauge", "--window", "--texture", "--night", "--scale", "-o", "--output"}), 0},
         {"run", "run --panel FILE [--set ...] [SCRIPT]\n"
                 "  commands from SCRIPT or standard input, one JSON answer line each:\n",
          with_panel({}), 1},
-        {"serve", "serve --panel FILE [--port N] [--listen ADDRESS] [--flight FILE] [--paused]\n"
+        {"serve", "serve --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused]\n"
+                  "      [--rate HZ]\n"
                   "  the panel as a live page on http://127.0.0.1:N/ (8080)\n",
-         with_panel({"--port", "--listen", "--flight", "--paused"}), 0},
+         with_panel({"--port", "--listen", "--token-file", "--flight", "--paused", "--rate"}), 0},
     };
     return table;
 }

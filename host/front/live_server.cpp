@@ -910,8 +910,8 @@ std::string LiveServer::attach(Page& page, const Query& q) {
     last_page_ = Clock::now();
     auto refuse = [&](const std::string& why) {
         Json j = Json::object();
-        j.set("refused", Json(why));
-        return j.dump();
+        j["refused"] = Json(why);
+        return json_text(j);
     };
     if (pages_.size() > kMaxPages) return refuse("too many pages at once");
     if (!q.has("window")) {
