@@ -80,6 +80,15 @@ void GaugeHost::unimplemented(size_t offset) {
 
 // ---- modules and instances -------------------------------------------------------------
 
+namespace {
+
+// Where module `name` would be in directory `dir` (the current one when empty).
+std::string module_path_in(const std::string& dir, const std::string& name) {
+    return (dir.empty() ? std::string(".") : dir) + "/" + module_file_name(name);
+}
+
+}  // namespace
+
 bool is_plain_module_name(const std::string& name) {
     if (name.empty()) return false;
     for (unsigned char c : name)
@@ -98,7 +107,7 @@ LoadedModule* GaugeHost::load_module(const std::string& name, std::string* error
     }
     std::string path, why;
     for (const std::string& dir : module_dirs_) {
-        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + module_file_name(name);
+        std::string candidate = module_path_in(dir, name);
         if (!input_exists(candidate)) continue;
         // A file that is there but cannot be a module is said, not passed over.
         if (!check_input_file(candidate, InputKind::module, &why)) {
@@ -177,7 +186,7 @@ bool GaugeHost::module_present(const std::string& name) const {
     for (const auto& m : modules_)
         if (m->name() == name) return true;
     for (const std::string& dir : module_dirs_)
-        if (input_exists((dir.empty() ? std::string(".") : dir) + "/" + module_file_name(name))) return true;
+        if (input_exists(module_path_in(dir, name))) return true;
     return false;
 }
 

@@ -24,20 +24,20 @@ bool tile_differs(const PictureView& now, const std::vector<uint32_t>& before, i
     return false;
 }
 
-void put16(std::string& s, uint32_t v) {
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
-
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
 }  // namespace
+
+void put_u16(std::string& s, uint32_t v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+void put_u32(std::string& s, uint32_t v) {
+    put_u16(s, v & 0xFFFF);
+    put_u16(s, v >> 16);
+}
 
 std::vector<FrameBox> changed_boxes(const PictureView& now, const std::vector<uint32_t>& before,
                                     int before_width, int before_height) {
@@ -98,16 +98,16 @@ std::string frame_message(const PictureView& now, const std::vector<FrameBox>& b
     std::string out;
     out += char(1);
     out += char(whole ? 1 : 0);
-    put16(out, 0);
-    put32(out, uint32_t(now.width));
-    put32(out, uint32_t(now.height));
-    put32(out, uint32_t(boxes.size()));
+    put_u16(out, 0);
+    put_u32(out, uint32_t(now.width));
+    put_u32(out, uint32_t(now.height));
+    put_u32(out, uint32_t(boxes.size()));
     size_t pixels = 0;
     for (const FrameBox& b : boxes) {
-        put16(out, uint32_t(b.x));
-        put16(out, uint32_t(b.y));
-        put16(out, uint32_t(b.w));
-        put16(out, uint32_t(b.h));
+        put_u16(out, uint32_t(b.x));
+        put_u16(out, uint32_t(b.y));
+        put_u16(out, uint32_t(b.w));
+        put_u16(out, uint32_t(b.h));
         pixels += size_t(b.w) * size_t(b.h);
     }
     // RGBA in memory order, as ImageData takes it.

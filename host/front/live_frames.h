@@ -36,6 +36,10 @@ std::vector<FrameBox> changed_boxes(const PictureView& now, const std::vector<ui
 void keep_picture(const PictureView& now, const std::vector<FrameBox>& boxes, std::vector<uint32_t>& kept,
                   int* kept_width, int* kept_height);
 
+// Little-endian 16- and 32-bit values appended to a message or file.
+void put_u16(std::string& s, uint32_t v);
+void put_u32(std::string& s, uint32_t v);
+
 // The frame message for `boxes` of `now`; `level` is the DEFLATE level (0 to 12).
 std::string frame_message(const PictureView& now, const std::vector<FrameBox>& boxes, bool whole, int level);
 

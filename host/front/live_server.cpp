@@ -156,15 +156,6 @@ int deflate_level() {
     return level;
 }
 
-void put_u16(std::string& s, uint32_t v) {
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-void put_u32(std::string& s, uint32_t v) {
-    put_u16(s, v & 0xFFFF);
-    put_u16(s, v >> 16);
-}
-
 // The sound buffer's contents (the WAVE data the module loaded from its own
 // resources) as a WAVE file.
 std::optional<std::string> wave_file(uint32_t buffer) {

@@ -1,6 +1,5 @@
 #include "host/front/run_session.h"
 
-#include <cerrno>
 #include <functional>
 #include <cstdlib>
 #include <istream>

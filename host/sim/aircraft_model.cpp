@@ -56,7 +56,7 @@ void switch_magneto(Variables& vars, uint32_t token, uint32_t magneto) {
 }
 // Sets a magneto selector; values that are not positions change nothing.
 void set_magneto_selector(Variables& vars, uint32_t token, uint32_t position) {
-    if (position <= 4) vars.set_unsigned(token, position);
+    if (position <= MAGNETO_START) vars.set_unsigned(token, position);
 }
 
 // The engine's magneto selector (tokens 400 and 399, the magnetos labelled M1 and
@@ -84,12 +84,12 @@ const KeyEventRule kRules[] = {
     {0x00000, "none", [](Variables&, uint32_t) {}},
 
     // Magneto 1, Magneto 2 (Sollwick): the magneto selectors of engines 1 and 2.
-    {0x10188, "MAGNETO1_SWITCH_1", [](Variables& v, uint32_t) { switch_magneto(v, 132, MAGNETO_OF_POSITION_1); }},
-    {0x10189, "MAGNETO1_SWITCH_2", [](Variables& v, uint32_t) { switch_magneto(v, 132, MAGNETO_OF_POSITION_2); }},
-    {0x1018C, "MAGNETO1_SET", [](Variables& v, uint32_t value) { set_magneto_selector(v, 132, value); }},
-    {0x1018E, "MAGNETO2_SWITCH_1", [](Variables& v, uint32_t) { switch_magneto(v, 167, MAGNETO_OF_POSITION_1); }},
-    {0x1018F, "MAGNETO2_SWITCH_2", [](Variables& v, uint32_t) { switch_magneto(v, 167, MAGNETO_OF_POSITION_2); }},
-    {0x10192, "MAGNETO2_SET", [](Variables& v, uint32_t value) { set_magneto_selector(v, 167, value); }},
+    {0x10188, "MAGNETO1_SWITCH_1", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_1, MAGNETO_OF_POSITION_1); }},
+    {0x10189, "MAGNETO1_SWITCH_2", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_1, MAGNETO_OF_POSITION_2); }},
+    {0x1018C, "MAGNETO1_SET", [](Variables& v, uint32_t value) { set_magneto_selector(v, TOKEN_MAGNETO_1, value); }},
+    {0x1018E, "MAGNETO2_SWITCH_1", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_2, MAGNETO_OF_POSITION_1); }},
+    {0x1018F, "MAGNETO2_SWITCH_2", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_2, MAGNETO_OF_POSITION_2); }},
+    {0x10192, "MAGNETO2_SET", [](Variables& v, uint32_t value) { set_magneto_selector(v, TOKEN_MAGNETO_2, value); }},
 
     // Directionnal_Gyro, Directionnal_Gyro_Small: the set course, whole degrees 0..359.
     {0x101FA, "GYRO_COURSE_SET", [](Variables& v, uint32_t value) { v.set_number(855, value % 360); }},

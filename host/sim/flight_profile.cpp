@@ -1,7 +1,6 @@
 #include "host/sim/flight_profile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <sstream>
 
@@ -18,13 +17,14 @@ bool parse_time(const std::string& text, double* out) {
     return parse_decimal(text, out) == DecimalRead::ok && std::isfinite(*out);
 }
 
-}  // namespace
-
-void FlightProfile::index() {
-    tracks.clear();
-    for (const FlightKey& k : keys)
-        for (const auto& [token, value] : k.values) tracks[token].push_back({k.time_s, value});
+// Each token's key points in time order, for values_at.
+void index_tracks(FlightProfile& profile) {
+    profile.tracks.clear();
+    for (const FlightKey& k : profile.keys)
+        for (const auto& [token, value] : k.values) profile.tracks[token].push_back({k.time_s, value});
 }
+
+}  // namespace
 
 std::map<uint32_t, double> FlightProfile::values_at(double time_s) const {
     std::map<uint32_t, double> out;
@@ -92,7 +92,7 @@ FlightProfile parse_flight_profile(const std::string& text, const std::string& p
         profile.keys.push_back(std::move(key));
     }
     if (profile.keys.empty()) throw FlightProfileError(path + ": no key points");
-    profile.index();
+    index_tracks(profile);
     return profile;
 }
 

@@ -27,11 +27,10 @@ struct FlightProfile {
     double duration_s() const { return keys.empty() ? 0.0 : keys.back().time_s; }
     // Every token the profile names, with its value at `time_s`. Each token's key
     // points are found by binary search, so a frame costs the same however long
-    // the profile is (the parser builds the index; index() after editing keys).
+    // the profile is.
     std::map<uint32_t, double> values_at(double time_s) const;
-    void index();
 
-    // One token's key points in time order.
+    // One token's key points in time order: made from `keys` by the parser.
     struct Point {
         double time_s, value;
     };
