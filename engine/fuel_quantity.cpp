@@ -76,14 +76,11 @@ static_assert(sizeof(fuel_quantity_table) / sizeof(fuel_quantity_table[0]) == 5)
 
 // ---- callbacks -------------------------------------------------------------------------
 
-// Litres in the tank. A level that is not a number reads as an empty tank; an
-// infinite one (or a product too large for a double) rests on a stop.
+// Litres in the tank: the capacity read at install times the level's fraction
+// of a full tank, whatever the level (the host guards a needle value that is no
+// number).
 static double FSAPI fuel_quantity_litres(NEEDLE* element) {
-    double litres = fuel_capacity_litres * element->source.var_value.n / FUEL_LEVEL_FULL;
-    if (isnan(litres)) return 0.0;
-    if (litres > DBL_MAX) return DBL_MAX;
-    if (litres < -DBL_MAX) return -DBL_MAX;
-    return litres;
+    return fuel_capacity_litres * element->source.var_value.n / FUEL_LEVEL_FULL;
 }
 
 // At install only: a capacity that is not a positive number of litres a double

@@ -348,9 +348,10 @@ TEST_F(EngineDials, UnusableCapacityKeepsThePreviousOne) {
     }
 }
 
-// Without a capacity the dial reads 0 litres whatever the level; odd levels give
-// finite values that rest on the stops, never a number that is not one.
-TEST_F(EngineDials, FuelLevelsOfAnyKindGiveADefinedNeedle) {
+// Litres are the capacity times the level's fraction of full, for any level:
+// without a capacity a full tank reads 0 litres; an infinite level gives an
+// infinite value that rests on a stop, and a NaN level a NaN for the host to guard.
+TEST_F(EngineDials, FuelLevelsOfAnyKindFollowTheArithmetic) {
     host::GaugeInstance* g = install("Fuel_Quantity");
     h.vars().set_number(289, FULL);
     h.update(*g);
@@ -358,7 +359,7 @@ TEST_F(EngineDials, FuelLevelsOfAnyKindGiveADefinedNeedle) {
     EXPECT_NEAR(angle(g, 1), towards(pivot(g, 1), 51, 68), 1e-6);
     h.vars().set_number(289, kInf);
     h.update(*g);
-    EXPECT_EQ(element(g, 1).value, 0.0) << "no capacity times an infinite level";
+    EXPECT_TRUE(std::isnan(element(g, 1).value)) << "no capacity times an infinite level";
 
     h.vars().set_number(290, 105.68031704095112);  // times 3.785: 400 litres exactly
     h.service(*g, 2);
@@ -366,17 +367,21 @@ TEST_F(EngineDials, FuelLevelsOfAnyKindGiveADefinedNeedle) {
     struct Row {
         double level;
         double litres;
-        int x, y;
+        int x, y;  // table point of the needle, or 0 where the value is no number
     } rows[] = {
-        {kNaN, 0.0, 51, 68},
-        {kInf, DBL_MAX, 150, 67},
-        {-kInf, -DBL_MAX, 51, 68},
-        {DBL_MAX, DBL_MAX, 150, 67},
+        {kNaN, kNaN, 0, 0},
+        {kInf, kInf, 150, 67},
+        {-kInf, -kInf, 51, 68},
+        {DBL_MAX, kInf, 150, 67},  // 400 x DBL_MAX overflows before the division
         {-FULL, -400.0, 51, 68},
     };
     for (const Row& r : rows) {
         h.vars().set_number(289, r.level);
         h.update(*g);
+        if (std::isnan(r.litres)) {
+            EXPECT_TRUE(std::isnan(element(g, 1).value)) << r.level;
+            continue;
+        }
         EXPECT_EQ(element(g, 1).value, r.litres) << r.level;
         EXPECT_NEAR(angle(g, 1), towards(pivot(g, 1), r.x, r.y), 1e-6) << r.level;
     }
