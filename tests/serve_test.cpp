@@ -16,7 +16,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <libdeflate.h>
+#include <nlohmann/json.hpp>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -653,6 +655,79 @@ TEST(Serve, PagesArePushedWhatChangedAndNeverAQueue) {
         more = n && n->first;
     }
     EXPECT_TRUE(more) << "after drawing, the page gets the latest picture";
+    ASSERT_TRUE(s.alive());
+}
+
+using Json = nlohmann::json;
+
+// Boxes of a frame message: x, y, width, height.
+std::vector<std::array<int, 4>> frame_boxes(const std::string& f) {
+    std::vector<std::array<int, 4>> out;
+    auto u16 = [&](size_t at) { return int(uint8_t(f[at]) | uint8_t(f[at + 1]) << 8); };
+    for (uint32_t i = 0; i < le32(f, 12); ++i) {
+        size_t o = 16 + i * 8;
+        out.push_back({u16(o), u16(o + 2), u16(o + 4), u16(o + 6)});
+    }
+    return out;
+}
+
+// The pointer over the page's own socket: each step answered there in order;
+// what the press changes on the pressed gauge comes first in a message of its
+// own, then the whole change; a malformed step is answered as refused.
+TEST(Serve, APressOverThePagesSocketShowsThePressedGaugeFirst) {
+    Server s;
+    ASSERT_GT(s.port(), 0);
+    beast::error_code ec;
+    PageSocket page(s.port(), "/api/live", "http://127.0.0.1:" + std::to_string(s.port()), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::optional<std::pair<bool, std::string>> m;
+    do m = page.next(30);
+    while (m && !m->first);
+    ASSERT_TRUE(m);
+    page.say("drawn");
+
+    // The units switch stands at 600,450 and is 72 pixels wide.
+    page.say("/api/mouse?kind=down&x=636&y=465");
+    std::vector<std::string> pictures;
+    std::optional<Json> answer;
+    for (int i = 0; i < 20 && !(answer && pictures.size() >= 2); ++i) {
+        auto n = page.next(5);
+        if (!n) break;
+        if (n->first) pictures.push_back(n->second);
+        else if (n->second.find("\"mouse\"") != std::string::npos) answer = Json::parse(n->second);
+    }
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["mouse"]["command"], "press \"Metric_Switch\"#1 48,20");
+    ASSERT_EQ(pictures.size(), 2u) << "the switch first, then the rest of what changed";
+    int64_t first_area = 0, whole_area = 0;
+    for (auto [x, y, w, h] : frame_boxes(pictures[0])) {
+        EXPECT_GE(x, 600);
+        EXPECT_GE(y, 450);
+        EXPECT_LE(x + w, 672);
+        first_area += int64_t(w) * h;
+    }
+    for (auto [x, y, w, h] : frame_boxes(pictures[1])) whole_area += int64_t(w) * h;
+    EXPECT_GT(first_area, 0);
+    EXPECT_GT(whole_area, first_area) << "the units change every dial, not the switch alone";
+    page.say("drawn");
+    page.say("drawn");
+
+    // Steps are answered in the order sent, refused ones too.
+    page.say("/api/mouse?kind=up");
+    page.say("/api/mouse?kind=jump&x=1&y=1");
+    page.say("/api/mouse?kind=down&x=%zz&y=1");
+    std::vector<Json> answers;
+    for (int i = 0; i < 20 && answers.size() < 3; ++i) {
+        auto n = page.next(5);
+        if (!n) break;
+        if (!n->first && n->second.find("\"mouse\"") != std::string::npos) answers.push_back(Json::parse(n->second));
+        else if (n->first) page.say("drawn");
+    }
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0]["mouse"]["command"], "release");
+    EXPECT_TRUE(answers[1]["mouse"].is_null());
+    EXPECT_EQ(answers[1]["bad"], "kind is down, move or up");
+    EXPECT_EQ(answers[2]["bad"], "malformed parameters");
     ASSERT_TRUE(s.alive());
 }
 

@@ -94,6 +94,24 @@ void keep_picture(const PictureView& now, const std::vector<FrameBox>& boxes, st
                         size_t(b.w) * 4);
 }
 
+std::vector<FrameBox> clip_boxes(const std::vector<FrameBox>& boxes, const FrameBox& area) {
+    std::vector<FrameBox> out;
+    for (const FrameBox& b : boxes) {
+        // In 64 bits: an area far off the picture must not wrap around.
+        int64_t x0 = std::max<int64_t>(b.x, area.x), y0 = std::max<int64_t>(b.y, area.y);
+        int64_t x1 = std::min<int64_t>(int64_t(b.x) + b.w, int64_t(area.x) + area.w);
+        int64_t y1 = std::min<int64_t>(int64_t(b.y) + b.h, int64_t(area.y) + area.h);
+        if (x0 < x1 && y0 < y1) out.push_back({int(x0), int(y0), int(x1 - x0), int(y1 - y0)});
+    }
+    return out;
+}
+
+size_t pixel_count(const std::vector<FrameBox>& boxes) {
+    size_t n = 0;
+    for (const FrameBox& b : boxes) n += size_t(b.w) * size_t(b.h);
+    return n;
+}
+
 std::string frame_message(const PictureView& now, const std::vector<FrameBox>& boxes, bool whole, int level) {
     std::string out;
     out += char(1);

@@ -22,6 +22,7 @@ struct PictureView {
 
 struct FrameBox {
     int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const FrameBox&) const = default;
 };
 
 // The boxes where `now` differs from `before` (tightly packed, width x height
@@ -35,6 +36,10 @@ std::vector<FrameBox> changed_boxes(const PictureView& now, const std::vector<ui
 // what the page shows; only the boxes are copied when the size is the same.
 void keep_picture(const PictureView& now, const std::vector<FrameBox>& boxes, std::vector<uint32_t>& kept,
                   int* kept_width, int* kept_height);
+
+// The parts of `boxes` inside `area`, and the pixels boxes cover.
+std::vector<FrameBox> clip_boxes(const std::vector<FrameBox>& boxes, const FrameBox& area);
+size_t pixel_count(const std::vector<FrameBox>& boxes);
 
 // Little-endian 16- and 32-bit values appended to a message or file.
 void put_u16(std::string& s, uint32_t v);

@@ -59,6 +59,7 @@ constexpr double kHeldWithoutPageS = 1.0;     // a press with no page connected 
 constexpr int kMaxCoordinate = 100000;
 constexpr int kFramesInFlight = 3;            // pictures sent to a page and not yet drawn by it
 constexpr auto kHeartbeat = std::chrono::seconds(2);
+constexpr auto kFocusTime = std::chrono::seconds(1);  // the pressed gauge's changes go first for so long
 
 // ---- request parameters --------------------------------------------------------------------
 
@@ -394,6 +395,7 @@ private:
     // The gauge at a point of a screen: the whole panel, or a window at a scale.
     Renderer::PanelHit hit(const Query& q, int x, int y, std::string* why);
     Response mouse(const Request& req, const Query& q);
+    std::string mouse_action(const Query& q, std::string* why, Page* from = nullptr);
     void release() {
         session_.release(++line_);
         held_gauge_ = nullptr;
@@ -449,6 +451,11 @@ struct Page : std::enable_shared_from_this<Page> {
     bool open = false;  // the handshake is done
     bool closed = false;
     std::deque<std::string> texts;
+    std::string rest_of_picture;  // the boxes sent after the part under the pointer
+    // The gauge this page's pointer works, on its picture: what changes there
+    // is sent first, in a message of its own, until a while after the pointer's last action.
+    FrameBox focus;
+    Clock::time_point focus_until;
     std::string out;
     bool out_binary = false;
     Clock::time_point last_sent = Clock::now();
@@ -504,6 +511,10 @@ struct Page : std::enable_shared_from_this<Page> {
             std::string t = std::move(texts.front());
             texts.pop_front();
             send(std::move(t), false);
+            return;
+        }
+        if (!rest_of_picture.empty()) {
+            send(std::exchange(rest_of_picture, {}), true);
             return;
         }
         server.page_ready(*this);
@@ -695,27 +706,47 @@ Renderer::PanelHit LiveServer::hit(const Query& q, int x, int y, std::string* wh
     // A screen no page shows at the moment: the panel's own scale.
     Renderer::PanelHit h = session_.renderer()->gauge_in_window(*window, int(std::floor(x * 4.0 / *quarters)),
                                                                 int(std::floor(y * 4.0 / *quarters)));
-    h.scale_x *= *quarters / 4.0;
-    h.scale_y *= *quarters / 4.0;
+    const double k = *quarters / 4.0;
+    h.scale_x *= k;
+    h.scale_y *= k;
+    h.box_left = int(std::floor(h.box_left * k));
+    h.box_top = int(std::floor(h.box_top * k));
+    h.box_width = int(std::ceil(h.box_width * k));
+    h.box_height = int(std::ceil(h.box_height * k));
     return h;
 }
 
 LiveServer::Response LiveServer::mouse(const Request& req, const Query& q) {
+    std::string why;
+    std::string body = mouse_action(q, &why);
+    if (!why.empty()) return bad(req, why);
+    return text(req, http::status::ok, body, "application/json");
+}
+
+// A press, a drag step or a release, from a POST or from the page's WebSocket:
+// the answer, or `why` the request is refused. Every page is sent the picture
+// that shows it before the answer is.
+std::string LiveServer::mouse_action(const Query& q, std::string* why, Page* from) {
     std::string kind = q.get("kind");
     auto x = int_param(q, "x"), y = int_param(q, "y");
     std::string button = q.has("button") ? q.get("button") : "left";
-    if (kind != "down" && kind != "move" && kind != "up") return bad(req, "kind is down, move or up");
-    if (kind != "up" && (!x || !y)) return bad(req, "x and y are whole numbers");
-    if (button != "left" && button != "right") return bad(req, "button is left or right");
-    auto json = [&](const std::string& body) {
+    auto refuse = [&](const char* text) {
+        *why = text;
+        return std::string();
+    };
+    if (kind != "down" && kind != "move" && kind != "up") return refuse("kind is down, move or up");
+    if (kind != "up" && (!x || !y)) return refuse("x and y are whole numbers");
+    if (button != "left" && button != "right") return refuse("button is left or right");
+    auto json = [&](std::string body) {
         push();
-        return text(req, http::status::ok, body, "application/json");
+        return body;
     };
     last_page_ = Clock::now();
+    if (from) from->focus_until = last_page_ + kFocusTime;
     if (kind == "down") {
-        std::string why;
-        Renderer::PanelHit h = hit(q, *x, *y, &why);
-        if (!why.empty()) return bad(req, why);
+        Renderer::PanelHit h = hit(q, *x, *y, why);
+        if (!why->empty()) return {};
+        if (from) from->focus = {*x + h.box_left, *y + h.box_top, h.box_width, h.box_height};
         if (held_gauge_) release();
         if (h.gauge == nullptr) return json(answer("", std::nullopt));
         std::string command = "press " + ref(*h.gauge) + " " + point(h.x, h.y) + (button == "right" ? " right" : "");
@@ -877,7 +908,9 @@ void LiveServer::page_ready(Page& p) {
         p.say("{\"refused\":null}");
         return;
     }
-    if (p.in_flight >= kFramesInFlight || v.picture == nullptr || p.shown_generation == v.generation) return;
+    if (p.in_flight >= kFramesInFlight || !p.rest_of_picture.empty() || v.picture == nullptr ||
+        p.shown_generation == v.generation)
+        return;
     PictureView now{cairo_image_surface_get_data(v.picture), cairo_image_surface_get_width(v.picture),
                     cairo_image_surface_get_height(v.picture), cairo_image_surface_get_stride(v.picture)};
     bool whole = p.shown_w != now.width || p.shown_h != now.height;
@@ -885,6 +918,17 @@ void LiveServer::page_ready(Page& p) {
     p.shown_generation = v.generation;
     if (boxes.empty()) return;
     keep_picture(now, boxes, p.shown, &p.shown_w, &p.shown_h);
+    // What changed on the gauge under the page's pointer goes first: it is
+    // small and shows the press at once; the rest follows (the part under the
+    // pointer again with it, which costs little and keeps the boxes whole).
+    std::vector<FrameBox> first;
+    if (!whole && Clock::now() < p.focus_until) first = clip_boxes(boxes, p.focus);
+    if (!first.empty() && pixel_count(first) < pixel_count(boxes)) {
+        p.in_flight += 2;
+        p.rest_of_picture = frame_message(now, boxes, false, deflate_level());
+        p.send(frame_message(now, first, false, deflate_level()), true);
+        return;
+    }
     ++p.in_flight;
     p.send(frame_message(now, boxes, whole, deflate_level()), true);
 }
@@ -957,7 +1001,22 @@ void LiveServer::page_message(Page& page, const std::string& message) {
     if (message == "drawn") {
         if (page.in_flight > 0) --page.in_flight;
         page_ready(page);
+        return;
     }
+    // The pointer, as /api/mouse takes it but without a request's round trip:
+    // "/api/mouse?kind=down&x=..." answered by {"mouse": ANSWER} or {"mouse": null, "bad": WHY}.
+    Query q = parse_target(message);
+    if (q.path != "/api/mouse") return;
+    std::string why = q.ok ? "" : "malformed parameters";
+    std::string body = q.ok ? mouse_action(q, &why, &page) : "";
+    Json j = Json::object();
+    if (why.empty()) {
+        page.say("{\"mouse\":" + body + "}");
+        return;
+    }
+    j["mouse"] = Json();
+    j["bad"] = Json(why);
+    page.say(json_text(j));
 }
 
 void accept(net::io_context& io, tcp::acceptor& acceptor, LiveServer& live) {
@@ -968,6 +1027,8 @@ void accept(net::io_context& io, tcp::acceptor& acceptor, LiveServer& live) {
                 socket.close(ignored);  // full: the client may come back when a slot is free
             } else {
                 ++live.connections;
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 std::make_shared<Connection>(live, std::move(socket))->read();
             }
         }

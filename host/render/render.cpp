@@ -525,6 +525,10 @@ Renderer::PanelHit Renderer::hit_in_window(const PanelWindow& w, int wx, int wy)
         hit.scale_y = double(shown_size.height) / std::max(1, native.height);
         hit.x = int(std::floor((wx - gx + 0.5) / hit.scale_x));
         hit.y = int(std::floor((wy - gy + 0.5) / hit.scale_y));
+        hit.box_left = gx - wx;
+        hit.box_top = gy - wy;
+        hit.box_width = shown_size.width;
+        hit.box_height = shown_size.height;
         return hit;
     }
     return {};

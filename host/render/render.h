@@ -108,6 +108,8 @@ public:
         int x = 0, y = 0;
         // Panel pixels per native pixel, to follow a drag beyond the gauge.
         double scale_x = 1, scale_y = 1;
+        // The gauge's box on the picture, its corner given from the point asked.
+        int box_left = 0, box_top = 0, box_width = 0, box_height = 0;
     };
     PanelHit gauge_at(int x, int y);
     // The same in window_picture(window_number), shown or not.
