@@ -3,12 +3,15 @@
 // the server held to one core and the demo flight changing every flight value:
 //   - bytes per picture (median) against a whole raw picture, and what a steady
 //     panel sends;
-//   - for the pushed page, the same pictures as PNG (the browser's encoder);
+//   - for the pushed page, the same pictures as PNG and as lossless WebP (the
+//     browser's encoders);
 //   - pictures drawn per second on the loopback and over an emulated link of
 //     20 Mbit/s with 20 ms latency (Chromium's network emulation over CDP);
-//   - from a click on the units switch to the drawn picture that shows it;
+//   - from a click on the units switch to the drawn picture that shows it, and
+//     to the last picture the click brought;
 //   - eight pages at once (one per window and two at device pixel ratio 2 for
-//     the pushed page; eight whole panels for the polling one).
+//     the pushed page; eight whole panels for the polling one), in the flight's
+//     climbing turn.
 //
 //   node bench/live_bench.mjs BIN_DIR PANEL FLIGHT [SECONDS] [RATE]
 import { spawn, execFileSync } from "node:child_process";
@@ -61,9 +64,10 @@ async function fps(pages) {
 }
 
 // From the press on the units switch to the first drawn picture in which the
-// switch's place differs, measured in the page.
+// switch's place differs, measured in the page; and to the last picture the
+// click brought (the units change every dial; those come after the switch).
 async function clickLatency(page) {
-  const times = [];
+  const times = [], whole = [];
   for (let i = 0; i < 10; i++) {
     await sleep(300);
     const box = await page.locator("#panel").boundingBox();
@@ -71,20 +75,27 @@ async function clickLatency(page) {
       const c = document.getElementById("panel"), g = c.getContext("2d");
       const digest = () => { const d = g.getImageData(600, 450, 72, 40).data; let s = 0; for (let k = 0; k < d.length; k++) s = (s * 31 + d[k]) >>> 0; return s; };
       const before = digest();
-      let t0 = null;
+      let t0 = null, shown = NaN, last = NaN;
       c.addEventListener("pointerdown", () => { t0 = performance.now(); }, { once: true, capture: true });
+      const live = window.panelLive, frames = live.onFrame;
+      live.onFrame = (...a) => { if (t0 !== null) last = performance.now() - t0; if (frames) frames(...a); };
       const look = () => {
-        if (t0 !== null && digest() !== before) return resolve(performance.now() - t0);
+        if (t0 !== null && digest() !== before && Number.isNaN(shown)) shown = performance.now() - t0;
+        if (!Number.isNaN(shown) && performance.now() - t0 > 600) {
+          live.onFrame = frames;
+          return resolve([shown, last]);
+        }
         requestAnimationFrame(look);
       };
       requestAnimationFrame(look);
-      setTimeout(() => resolve(NaN), 5000);
+      setTimeout(() => { live.onFrame = frames; resolve([NaN, NaN]); }, 5000);
     }));
     await sleep(50);
     await page.mouse.click(box.x + 636, box.y + 465);
-    times.push(await done);
+    const [shown, last] = await done;
+    if (!Number.isNaN(shown)) { times.push(shown); whole.push(last); }
   }
-  return times.filter(t => !Number.isNaN(t));
+  return { times, whole };
 }
 
 const rows = [];
@@ -109,18 +120,21 @@ try {
         const live = window.panelLive;
         live.sizes.length = 0;
         // The same boxes as PNG, for the first 40 pictures.
-        live.png = []; let left = 40;
+        live.png = []; live.webp = []; let left = 40;
         live.onFrame = (d, pixels, count) => {
           if (left-- <= 0) return;
-          let at = 0; const parts = [];
+          let at = 0; const parts = [], webp = [];
           for (let i = 0; i < count; i++) {
             const o = 16 + i * 8, w = d.getUint16(o + 4, true), h = d.getUint16(o + 6, true), n = w * h * 4;
             const c = new OffscreenCanvas(w, h);
             c.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(pixels.slice(at, at + n).buffer), w, h), 0, 0);
             parts.push(c.convertToBlob({ type: "image/png" }).then(b => b.size + 8));
+            // Chromium's WebP encoder is lossless at quality 1.
+            webp.push(c.convertToBlob({ type: "image/webp", quality: 1 }).then(b => b.size + 8));
             at += n;
           }
           Promise.all(parts).then(s => live.png.push(s.reduce((a, b) => a + b, 0)));
+          Promise.all(webp).then(s => live.webp.push(s.reduce((a, b) => a + b, 0)));
         };
       });
     }
@@ -128,8 +142,8 @@ try {
     if (pushed) {
       const sizes = await page.evaluate(() => window.panelLive.sizes);
       row.bytes = median(sizes);
-      const both = await page.evaluate(() => window.panelLive.png);
-      row.png = median(both);
+      row.png = median(await page.evaluate(() => window.panelLive.png));
+      row.webp = median(await page.evaluate(() => window.panelLive.webp));
     } else {
       row.bytes = raw;
     }
@@ -155,8 +169,9 @@ try {
       : Array(8).fill(["/poll", 1]);
     const opened = [];
     for (const [p, ratio] of views) opened.push(await open(p, { width: 1024, height: 700, ratio }));
+    // In the climbing turn (from 27 s of the flight), when the compass window turns as well.
     await post("api/demo?on=1");
-    await sleep(500);
+    await sleep(27000);
     row.eight = await fps(opened.map(o => o.page));
     await post("api/demo?on=0");
     for (const o of opened) await o.context.close();
@@ -168,11 +183,14 @@ try {
   for (const r of rows) {
     console.log(`\n${r.name}`);
     console.log(`  bytes per picture, every value changing: median ${Math.round(r.bytes)} (${fmt(100 * r.bytes / raw, 2)} % of raw)` +
-                (r.png ? `; the same boxes as PNG: median ${Math.round(r.png)} (${fmt(100 * r.png / raw, 2)} %)` : ""));
+                (r.png ? `; the same boxes as PNG: median ${Math.round(r.png)} (${fmt(100 * r.png / raw, 2)} %)` : "") +
+                (r.webp ? `, as lossless WebP: median ${Math.round(r.webp)} (${fmt(100 * r.webp / raw, 2)} %)` : ""));
     if (r.steady !== undefined) console.log(`  a steady panel (demo off) for ${seconds} s: ${r.steady} bytes of pictures (heartbeats aside)`);
     console.log(`  pictures drawn per second: ${fmt(r.loopFps)} on the loopback, ${fmt(r.linkFps)} over 20 Mbit/s with 20 ms latency`);
-    console.log(`  click to picture: median ${fmt(median(r.click))} ms (worst ${fmt(Math.max(...r.click))}) on the loopback, ` +
-                `median ${fmt(median(r.linkClick))} ms (worst ${fmt(Math.max(...r.linkClick))}) over the link`);
+    console.log(`  click to picture: median ${fmt(median(r.click.times))} ms (worst ${fmt(Math.max(...r.click.times))}) on the loopback, ` +
+                `median ${fmt(median(r.linkClick.times))} ms (worst ${fmt(Math.max(...r.linkClick.times))}) over the link`);
+    console.log(`  click to the last picture it brought: median ${fmt(median(r.click.whole))} ms on the loopback, ` +
+                `${fmt(median(r.linkClick.whole))} ms over the link`);
     console.log(`  eight pages at once: ${r.eight.map(f => fmt(f, 0)).join(", ")} pictures per second (slowest ${fmt(Math.min(...r.eight))})`);
   }
 } finally {

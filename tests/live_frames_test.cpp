@@ -42,6 +42,15 @@ TEST(LiveFrames, ChangedTilesMergeAlongRowsAndDownColumns) {
     now.set(99, 49, 0x00FFFFFFu);   // the last, partial tile
     EXPECT_EQ(changed_boxes(now.view(), before.pixels, 100, 50),
               (std::vector<FrameBox>{{0, 0, 32, 32}, {96, 48, 4, 2}}));
+
+    // Told where to look: the tiles those places touch, and no others.
+    const std::vector<FrameBox> right_column{{17, 0, 2, 50}}, nowhere{}, off_the_picture{{-50, -50, 40, 40}};
+    EXPECT_EQ(changed_boxes(now.view(), before.pixels, 100, 50, &right_column),
+              (std::vector<FrameBox>{{16, 0, 16, 32}}));
+    EXPECT_TRUE(changed_boxes(now.view(), before.pixels, 100, 50, &nowhere).empty());
+    EXPECT_TRUE(changed_boxes(now.view(), before.pixels, 100, 50, &off_the_picture).empty());
+    // A new size is drawn whole whatever the places.
+    EXPECT_EQ(changed_boxes(now.view(), before.pixels, 90, 50, &nowhere), (std::vector<FrameBox>{{0, 0, 100, 50}}));
 }
 
 TEST(LiveFrames, ThePartUnderThePointerIsClippedFromTheBoxes) {

@@ -125,6 +125,76 @@ TEST(PanelFrame, PanelPictureIsTheCallersOwnCopy) {
     EXPECT_EQ(differing_pixels(mine.get(), before.get()), 0) << "a frame later, the copy is unchanged";
 }
 
+// Every pixel where `now` differs from `before` lies in one of the places the
+// renderer says it drew again.
+long changes_outside(cairo_surface_t* now, cairo_surface_t* before, const std::vector<host::Renderer::Area>& drawn) {
+    cairo_surface_flush(now);
+    long n = 0;
+    const int w = cairo_image_surface_get_width(now), h = cairo_image_surface_get_height(now);
+    for (int y = 0; y < h; ++y) {
+        auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(now) +
+                                                    size_t(y) * size_t(cairo_image_surface_get_stride(now)));
+        auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(before) +
+                                                    size_t(y) * size_t(cairo_image_surface_get_stride(before)));
+        for (int x = 0; x < w; ++x) {
+            if ((a[x] & 0xFFFFFF) == (b[x] & 0xFFFFFF)) continue;
+            bool inside = false;
+            for (const auto& d : drawn) inside |= x >= d.x && y >= d.y && x < d.x + d.width && y < d.y + d.height;
+            n += !inside;
+        }
+    }
+    return n;
+}
+
+// The kept picture of one window at another scale, as the live page's window
+// screens use it: the same pixels as window_picture(), and every change inside
+// the places the renderer reports; the whole panel's frame reports them too.
+TEST(PanelFrame, OneWindowKeptAtAScaleAndTheChangedPlacesReported) {
+    Panel p;
+    host::Renderer compass(p.host);
+    compass.set_scale(1.5);
+    compass.frame_window(3);  // the compass window: a directional gyro, closed on the panel
+    cairo_surface_t* first = compass.panel_frame();
+    ASSERT_NE(first, nullptr);
+    const int w = cairo_image_surface_get_width(first), h = cairo_image_surface_get_height(first);
+    ASSERT_EQ(compass.frame_changes().size(), 1u);
+    EXPECT_EQ(compass.frame_changes()[0].width, w);
+    EXPECT_EQ(compass.frame_changes()[0].height, h);
+    {
+        host::Renderer fresh(p.host);
+        fresh.set_scale(1.5);
+        EXPECT_EQ(differing_pixels(first, fresh.window_picture(3).get()), 0);
+    }
+    p.renderer.panel_frame();
+
+    p.host.frame();  // only the running time moves
+    const uint64_t made = compass.frames_made();
+    EXPECT_EQ(compass.panel_frame(), first);
+    EXPECT_EQ(compass.frames_made(), made + 1);
+    EXPECT_TRUE(compass.frame_changes().empty());
+
+    for (int frame = 1; frame <= 4; ++frame) {
+        host::Surface window_before = compass.panel_picture(3);
+        host::Surface panel_before = p.renderer.panel_picture();
+        p.fly(frame);
+        cairo_surface_t* kept = compass.panel_frame();
+        EXPECT_FALSE(compass.frame_changes().empty()) << "the heading moves the card, frame " << frame;
+        EXPECT_GT(differing_pixels(kept, window_before.get()), 0) << frame;
+        EXPECT_EQ(changes_outside(kept, window_before.get(), compass.frame_changes()), 0) << frame;
+        host::Renderer fresh(p.host);
+        fresh.set_scale(1.5);
+        EXPECT_EQ(differing_pixels(kept, fresh.window_picture(3).get()), 0) << frame;
+
+        cairo_surface_t* panel = p.renderer.panel_frame();
+        EXPECT_EQ(changes_outside(panel, panel_before.get(), p.renderer.frame_changes()), 0) << frame;
+    }
+
+    host::Renderer none(p.host);
+    none.frame_window(99);
+    EXPECT_EQ(none.panel_frame(), nullptr) << "the panel has no window 99";
+    EXPECT_TRUE(none.frame_changes().empty());
+}
+
 // ---- the event log ------------------------------------------------------------------------
 
 TEST(EventLog, KeepsTheNewestEventsUpToItsLimitAndCountsTheDropped) {

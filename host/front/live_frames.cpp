@@ -40,10 +40,24 @@ void put_u32(std::string& s, uint32_t v) {
 }
 
 std::vector<FrameBox> changed_boxes(const PictureView& now, const std::vector<uint32_t>& before,
-                                    int before_width, int before_height) {
+                                    int before_width, int before_height, const std::vector<FrameBox>* only) {
     if (now.width != before_width || now.height != before_height ||
         before.size() != size_t(now.width) * size_t(now.height))
         return {{0, 0, now.width, now.height}};
+    // The tiles to look at.
+    const int columns = (now.width + kFrameTile - 1) / kFrameTile, rows = (now.height + kFrameTile - 1) / kFrameTile;
+    std::vector<uint8_t> look;
+    if (only) {
+        look.assign(size_t(columns) * size_t(rows), 0);
+        for (const FrameBox& b : clip_boxes(*only, {0, 0, now.width, now.height}))
+            for (int ty = b.y / kFrameTile; ty <= (b.y + b.h - 1) / kFrameTile; ++ty)
+                for (int tx = b.x / kFrameTile; tx <= (b.x + b.w - 1) / kFrameTile; ++tx)
+                    look[size_t(ty) * size_t(columns) + size_t(tx)] = 1;
+    }
+    auto differs = [&](int x0, int y0, int x1, int y1) {
+        if (only && !look[size_t(y0 / kFrameTile) * size_t(columns) + size_t(x0 / kFrameTile)]) return false;
+        return tile_differs(now, before, x0, y0, x1, y1);
+    };
     // Runs of changed tiles along each tile row; a run directly under one of
     // the same columns in the row above extends that box down.
     std::vector<FrameBox> boxes;
@@ -53,12 +67,12 @@ std::vector<FrameBox> changed_boxes(const PictureView& now, const std::vector<ui
         still_open.clear();
         for (int tx = 0; tx < now.width;) {
             int x1 = std::min(now.width, tx + kFrameTile);
-            if (!tile_differs(now, before, tx, ty, x1, y1)) {
+            if (!differs(tx, ty, x1, y1)) {
                 tx = x1;
                 continue;
             }
             int run0 = tx;
-            while (x1 < now.width && tile_differs(now, before, x1, ty, std::min(now.width, x1 + kFrameTile), y1))
+            while (x1 < now.width && differs(x1, ty, std::min(now.width, x1 + kFrameTile), y1))
                 x1 = std::min(now.width, x1 + kFrameTile);
             tx = x1;
             bool joined = false;

@@ -27,10 +27,12 @@ struct FrameBox {
 
 // The boxes where `now` differs from `before` (tightly packed, width x height
 // pixels), in tiles of kFrameTile pixels merged along rows and down columns;
-// one box over everything when the sizes differ.
+// one box over everything when the sizes differ. With `only`, the tiles
+// outside those places are taken as unchanged and not looked at.
 inline constexpr int kFrameTile = 16;
 std::vector<FrameBox> changed_boxes(const PictureView& now, const std::vector<uint32_t>& before,
-                                    int before_width, int before_height);
+                                    int before_width, int before_height,
+                                    const std::vector<FrameBox>* only = nullptr);
 
 // Copies `now` into `kept` (width x height pixels, alpha set), which then holds
 // what the page shows; only the boxes are copied when the size is the same.

@@ -59,6 +59,7 @@ constexpr double kHeldWithoutPageS = 1.0;     // a press with no page connected 
 constexpr int kMaxCoordinate = 100000;
 constexpr int kFramesInFlight = 3;            // pictures sent to a page and not yet drawn by it
 constexpr auto kHeartbeat = std::chrono::seconds(2);
+constexpr size_t kHistory = 16;               // generations of changed boxes a view remembers
 constexpr auto kFocusTime = std::chrono::seconds(1);  // the pressed gauge's changes go first for so long
 
 // ---- request parameters --------------------------------------------------------------------
@@ -264,12 +265,16 @@ struct View {
     Renderer* renderer = nullptr;
     std::unique_ptr<Renderer> own;
     int pages = 0;
-    // This tick's picture.
-    Surface picture_own;
+    // This tick's picture: the renderer's own, kept up to date in place.
     cairo_surface_t* picture = nullptr;
+    uint64_t frames_seen = 0;          // the renderer's frames_made() after the last tick
+    uint64_t drawn_at = 0;             // the panel_changes_ it was drawn at
     uint64_t generation = 0;           // goes up when the picture changes
     std::vector<uint32_t> last;        // the picture at `generation`
     int last_w = 0, last_h = 0;
+    // The boxes each recent generation changed, oldest first: a page a few
+    // pictures behind is sent what changed in them, found without looking at the rest.
+    std::deque<std::pair<uint64_t, std::vector<FrameBox>>> history;
     std::string refused;               // why there is no picture
 };
 
@@ -371,7 +376,7 @@ private:
         for (auto& v : views_) v->renderer->set_night(on);
     }
 
-    void advance();
+    int advance();
     void tick();
     void push();
     void render(View& v);
@@ -418,6 +423,7 @@ private:
     std::list<Page*> pages_;
 
     int line_ = 0;
+    uint64_t panel_changes_ = 1;  // goes up when the panel may look different: an update, a click
     Clock::time_point last_frame_, last_page_;
     size_t sounds_seen_ = 0;
     bool demo_running_ = false;
@@ -810,8 +816,9 @@ LiveServer::Response LiveServer::frame_poll(const Request& req) {
 
 // ---- the clock and the pictures ----------------------------------------------------------
 
-// The clock moves with the wall clock: as many gauge updates as have fallen due.
-void LiveServer::advance() {
+// The clock moves with the wall clock: as many gauge updates as have fallen due
+// (the number made).
+int LiveServer::advance() {
     Clock::time_point now = Clock::now();
     if (pages_.empty() && held_gauge_ && std::chrono::duration<double>(now - last_page_).count() > kHeldWithoutPageS)
         release();
@@ -819,7 +826,7 @@ void LiveServer::advance() {
     double due = std::chrono::duration<double>(now - last_frame_).count() / host_.frame_seconds;
     if (options_.paused && !demo_running_) {
         last_frame_ = now;
-        return;
+        return 0;
     }
     int frames = int(std::min<double>(std::floor(due), kMaxFramesPerTick));
     if (due > kMaxFramesPerTick)
@@ -834,13 +841,14 @@ void LiveServer::advance() {
         }
         host_.frame();
     }
+    return frames;
 }
 
 void LiveServer::tick() {
-    advance();
+    const bool updated = advance() > 0;
     Json sounds = take_sounds();
     if (json_text(sounds) != "[]") broadcast("{\"sounds\":" + json_text(sounds) + "}");
-    push();
+    if (updated) push();
     auto now = Clock::now();
     for (Page* p : pages_)
         if (p->idle() && now - p->last_sent > kHeartbeat) p->say("{\"beat\":1}");
@@ -856,44 +864,47 @@ void LiveServer::tick() {
 }
 
 void LiveServer::render(View& v) {
-    v.picture = nullptr;
-    v.picture_own = nullptr;
-    if (v.window) {
-        if (auto refused = v.renderer->over_budget(v.window)) {
-            v.refused = *refused;
-        } else {
-            v.picture_own = v.renderer->window_picture(*v.window);
-            v.picture = v.picture_own.get();
-            v.refused = v.picture ? "" : "the panel has no window " + std::to_string(*v.window);
-        }
-    } else {
-        v.picture = v.renderer->panel_frame();
-        v.refused = v.picture ? "" : v.renderer->over_budget().value_or("the panel cannot be drawn");
+    v.picture = v.renderer->panel_frame();
+    const bool in_step = v.renderer->frames_made() == v.frames_seen + 1;  // no one else drew with it since
+    v.frames_seen = v.renderer->frames_made();
+    if (v.picture == nullptr) {
+        v.refused = v.renderer->over_budget(v.window).value_or(
+            v.window ? "the panel has no window " + std::to_string(*v.window) : "the panel cannot be drawn");
+        if (told_.insert(v.refused).second) err_ << "panel-host: " << v.refused << std::endl;
+        return;
     }
-    if (!v.refused.empty() && told_.insert(v.refused).second) err_ << "panel-host: " << v.refused << std::endl;
-    if (v.picture == nullptr) return;
+    v.refused.clear();
+    // Only where the renderer drew again can the picture differ.
+    std::vector<FrameBox> drawn;
+    for (const Renderer::Area& a : v.renderer->frame_changes()) drawn.push_back({a.x, a.y, a.width, a.height});
+    if (in_step && drawn.empty()) return;
     cairo_surface_flush(v.picture);
     PictureView now{cairo_image_surface_get_data(v.picture), cairo_image_surface_get_width(v.picture),
                     cairo_image_surface_get_height(v.picture), cairo_image_surface_get_stride(v.picture)};
-    auto boxes = changed_boxes(now, v.last, v.last_w, v.last_h);
+    auto boxes = changed_boxes(now, v.last, v.last_w, v.last_h, in_step ? &drawn : nullptr);
     if (boxes.empty()) return;
     keep_picture(now, boxes, v.last, &v.last_w, &v.last_h);
     ++v.generation;
+    v.history.emplace_back(v.generation, std::move(boxes));
+    if (v.history.size() > kHistory) v.history.pop_front();
 }
 
-// Draws the screens pages show and sends each page what changed, when it has
+// The panel may look different: each page is sent what changed when it has
 // drawn what it had.
 void LiveServer::push() {
-    if (pages_.empty()) return;
-    if (whole_.pages > 0) render(whole_);
-    for (auto& v : views_)
-        if (v->pages > 0) render(*v);
+    ++panel_changes_;
     for (Page* p : pages_) page_ready(*p);
 }
 
 void LiveServer::page_ready(Page& p) {
     if (!p.attached || !p.idle() || p.view == nullptr) return;
     View& v = *p.view;
+    // A screen is drawn when a page of it can take a picture, once for each
+    // change: pictures no page could take are not drawn.
+    if (v.drawn_at != panel_changes_ && p.in_flight < kFramesInFlight && p.rest_of_picture.empty()) {
+        render(v);
+        v.drawn_at = panel_changes_;
+    }
     if (!v.refused.empty()) {
         if (p.shown_refusal != v.refused) {
             p.shown_refusal = v.refused;
@@ -914,7 +925,14 @@ void LiveServer::page_ready(Page& p) {
     PictureView now{cairo_image_surface_get_data(v.picture), cairo_image_surface_get_width(v.picture),
                     cairo_image_surface_get_height(v.picture), cairo_image_surface_get_stride(v.picture)};
     bool whole = p.shown_w != now.width || p.shown_h != now.height;
-    auto boxes = changed_boxes(now, p.shown, p.shown_w, p.shown_h);
+    // What changed since the page's picture, when the view still knows.
+    std::vector<FrameBox> since;
+    const bool known = !whole && p.shown_generation > 0 && !v.history.empty() &&
+                       v.history.front().first <= p.shown_generation + 1;
+    if (known)
+        for (const auto& [generation, changed] : v.history)
+            if (generation > p.shown_generation) since.insert(since.end(), changed.begin(), changed.end());
+    auto boxes = changed_boxes(now, p.shown, p.shown_w, p.shown_h, known ? &since : nullptr);
     p.shown_generation = v.generation;
     if (boxes.empty()) return;
     keep_picture(now, boxes, p.shown, &p.shown_w, &p.shown_h);
@@ -975,6 +993,7 @@ std::string LiveServer::attach(Page& page, const Query& q) {
         v->scale = scale;
         v->own = std::make_unique<Renderer>(host_);
         v->own->set_scale(scale);
+        v->own->frame_window(*window);
         v->own->set_night(whole_.renderer->night());
         v->renderer = v->own.get();
         view = v.get();

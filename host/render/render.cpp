@@ -548,8 +548,15 @@ Surface Renderer::panel_picture(std::optional<int> window_number) {
     return picture;
 }
 
+void Renderer::frame_window(std::optional<int> window_number) {
+    frame_window_ = window_number;
+    panel_ = nullptr;
+}
+
 cairo_surface_t* Renderer::panel_frame() {
-    if (auto refused = over_budget()) {
+    ++frames_made_;
+    frame_changes_.clear();
+    if (auto refused = over_budget(frame_window_)) {
         report_once(*refused);
         return nullptr;
     }
@@ -561,9 +568,19 @@ cairo_surface_t* Renderer::panel_frame() {
     next.night = night_;
     const PixelSize screen_size = screen();
     int left = 0, top = 0, right = screen_size.width, bottom = screen_size.height;
+    // One window: at the picture's corner, shown or not.
+    for (const PanelWindow& w : host_.panel().windows) {
+        if (!frame_window_ || w.number != *frame_window_) continue;
+        PixelSize size = window_size(w);
+        next.windows.push_back({&w, size, 0, 0});
+        right = size.width;
+        bottom = size.height;
+        break;
+    }
+    if (frame_window_ && next.windows.empty()) return nullptr;  // the panel has no such window
     for (const PanelWindow* each : drawing_order_) {
         const PanelWindow& w = *each;
-        if (!window_shown(w)) continue;
+        if (frame_window_ || !window_shown(w)) continue;
         const WindowPlacement& place = placement(w);
         next.windows.push_back({&w, place.size, place.x, place.y});
         left = std::min(left, place.x);
@@ -607,12 +624,14 @@ cairo_surface_t* Renderer::panel_frame() {
                 b.y1 = std::min(b.y1, p.y + p.size.height);
                 if (b.empty()) continue;
                 cairo_rectangle(cr.get(), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+                frame_changes_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
                 any = true;
             }
         }
         if (any) cairo_clip(cr.get());
     }
     for (const PlacedGauge& g : next.gauges) cache(*g.gauge).damage = {};
+    if (whole) frame_changes_.assign(1, {0, 0, next.size.width, next.size.height});
     if (any) {
         if (whole) {
             cairo_set_source_rgb(cr.get(), 0, 0, 0);

@@ -94,6 +94,18 @@ public:
     // drawn again, and nothing at all when nothing changed. The renderer owns it;
     // it stays valid until the next call. Null when over the budget, as above.
     cairo_surface_t* panel_frame();
+    // From now on panel_frame() keeps the picture of this one window instead
+    // (as window_picture() draws it, shown or not); none for the panel again.
+    void frame_window(std::optional<int> window_number);
+    // The places the last panel_frame() drew again, in its picture: the parts
+    // of the gauges that changed, or the whole picture; none when nothing changed.
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    const std::vector<Area>& frame_changes() const { return frame_changes_; }
+    // Calls of panel_frame() so far: a caller that finds others called it in
+    // between cannot take frame_changes() as all that changed since its own call.
+    uint64_t frames_made() const { return frames_made_; }
 
     // The bytes the pictures of panel_picture(window_number) take at most; and
     // the message that refuses it, when that is over the budget.
@@ -236,6 +248,9 @@ private:
     };
     Surface panel_;
     PanelLayout shown_, next_;  // next_ is worked out each frame, then swapped in
+    std::optional<int> frame_window_;
+    std::vector<Area> frame_changes_;
+    uint64_t frames_made_ = 0;
 };
 
 // Text of a string element as Cairo draws it (the host holds it as UTF-8):
