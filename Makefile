@@ -96,7 +96,7 @@ live: release-host
 # Frames per second of the live page's picture with the demo flight on, the
 # server on one core, and the time from a click to the frame that shows it.
 bench-live: release-host
-	node bench/live_bench.mjs $(BUILD_REL)/bin examples/panel.cfg examples/demo.flight
+	node --experimental-websocket bench/live_bench.mjs $(BUILD_REL)/bin examples/panel.cfg examples/demo.flight
 
 # Every registered fuzz target under libFuzzer (clang, AddressSanitizer and
 # UBSan) for FUZZ_SECONDS each: executions and findings per target and in all.

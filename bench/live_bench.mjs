@@ -11,11 +11,13 @@
 //     to the last picture the click brought;
 //   - eight pages at once (one per window and two at device pixel ratio 2 for
 //     the pushed page; eight whole panels for the polling one), in the flight's
-//     climbing turn.
+//     climbing turn; and the same eight screens to plain WebSocket clients in
+//     this process (what the server alone sends, without the browser's drawing).
 //
 //   node bench/live_bench.mjs BIN_DIR PANEL FLIGHT [SECONDS] [RATE]
 import { spawn, execFileSync } from "node:child_process";
 import path from "node:path";
+import { inflateRawSync } from "node:zlib";
 
 const [binDir, panel, flight, secondsText, rateText] = process.argv.slice(2);
 const seconds = Number(secondsText || 5);
@@ -98,6 +100,37 @@ async function clickLatency(page) {
   return { times, whole };
 }
 
+// The same eight screens taken by plain WebSocket clients in this process, which
+// inflate each picture and say it is drawn at once: what the server alone can
+// send, without the browser's drawing on the same two cores.
+async function plainClients() {
+  if (typeof WebSocket === "undefined") return null;  // node without --experimental-websocket
+  const screens = [[0, 4], [1, 4], [2, 4], [3, 4], [4, 4], [5, 4], [0, 8], [1, 8]];
+  const clients = screens.map(([window, quarters]) => {
+    const ws = new WebSocket(url.replace(/^http/, "ws") + `api/live?window=${window}&w=1024&h=700&quarters=${quarters}`);
+    ws.binaryType = "arraybuffer";
+    const c = { pictures: 0, ws, open: new Promise(ok => { ws.onopen = ok; }) };
+    ws.onmessage = e => {
+      if (typeof e.data === "string") return;
+      const d = new DataView(e.data), count = d.getUint32(12, true);
+      inflateRawSync(Buffer.from(e.data, 16 + count * 8));
+      c.pictures++;
+      ws.send("drawn");
+    };
+    return c;
+  });
+  await Promise.all(clients.map(c => c.open));
+  await post("api/demo?on=1");
+  await sleep(27000);
+  const from = clients.map(c => c.pictures), t0 = performance.now();
+  await sleep(seconds * 1000);
+  const dt = (performance.now() - t0) / 1000;
+  const rates = clients.map((c, i) => (c.pictures - from[i]) / dt);
+  await post("api/demo?on=0");
+  for (const c of clients) c.ws.close();
+  return rates;
+}
+
 const rows = [];
 const fmt = (n, d = 1) => Number.isFinite(n) ? n.toFixed(d) : "-";
 try {
@@ -175,6 +208,7 @@ try {
     row.eight = await fps(opened.map(o => o.page));
     await post("api/demo?on=0");
     for (const o of opened) await o.context.close();
+    if (pushed) row.plain = await plainClients();
     rows.push(row);
   }
 
@@ -192,6 +226,8 @@ try {
     console.log(`  click to the last picture it brought: median ${fmt(median(r.click.whole))} ms on the loopback, ` +
                 `${fmt(median(r.linkClick.whole))} ms over the link`);
     console.log(`  eight pages at once: ${r.eight.map(f => fmt(f, 0)).join(", ")} pictures per second (slowest ${fmt(Math.min(...r.eight))})`);
+    if (r.plain) console.log(`  the same eight screens to plain WebSocket clients: ${r.plain.map(f => fmt(f, 0)).join(", ")} pictures per second`);
+    else if (r.plain === null) console.log("  (plain WebSocket clients need node --experimental-websocket)");
   }
 } finally {
   await browser.close();
