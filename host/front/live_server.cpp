@@ -783,7 +783,7 @@ std::string LiveServer::mouse_action(const Query& q, std::string* why, Page* fro
 
 // The old way of the page: the whole picture, raw, for each request.
 LiveServer::Response LiveServer::frame_poll(const Request& req) {
-    advance();
+    if (advance() > 0) push();  // the pushed pages see the same updates
     cairo_surface_t* s = whole_.renderer->panel_frame();
     if (s == nullptr) {
         std::string why = whole_.renderer->over_budget().value_or("the panel cannot be drawn");
