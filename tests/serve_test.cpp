@@ -175,15 +175,8 @@ int connect_to(int port) {
 std::string raw_exchange(std::string bytes, int port = server().port()) {
     for (size_t at; (at = bytes.find("Host: x\r\n")) != std::string::npos;)
         bytes.replace(at, 9, "Host: 127.0.0.1:" + std::to_string(port) + "\r\n");
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return "";
-    }
+    int fd = connect_to(port);
+    if (fd < 0) return "";
     timeval wait{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     (void)!write(fd, bytes.data(), bytes.size());

@@ -126,6 +126,23 @@ size_t pixel_count(const std::vector<FrameBox>& boxes) {
     return n;
 }
 
+std::string rgba_pixels(const PictureView& now, const std::vector<FrameBox>& boxes) {
+    std::string rgba(pixel_count(boxes) * 4, '\0');
+    char* o = rgba.data();
+    for (const FrameBox& b : boxes)
+        for (int y = b.y; y < b.y + b.h; ++y) {
+            const uint32_t* r = row_of(now, y) + b.x;
+            for (int x = 0; x < b.w; ++x, o += 4) {
+                uint32_t p = r[x];
+                o[0] = char(p >> 16);
+                o[1] = char(p >> 8);
+                o[2] = char(p);
+                o[3] = char(0xFF);
+            }
+        }
+    return rgba;
+}
+
 std::string frame_message(const PictureView& now, const std::vector<FrameBox>& boxes, bool whole, int level) {
     std::string out;
     out += char(1);
@@ -134,28 +151,13 @@ std::string frame_message(const PictureView& now, const std::vector<FrameBox>& b
     put_u32(out, uint32_t(now.width));
     put_u32(out, uint32_t(now.height));
     put_u32(out, uint32_t(boxes.size()));
-    size_t pixels = 0;
     for (const FrameBox& b : boxes) {
         put_u16(out, uint32_t(b.x));
         put_u16(out, uint32_t(b.y));
         put_u16(out, uint32_t(b.w));
         put_u16(out, uint32_t(b.h));
-        pixels += size_t(b.w) * size_t(b.h);
     }
-    // RGBA in memory order, as ImageData takes it.
-    std::vector<uint8_t> rgba(pixels * 4);
-    uint8_t* o = rgba.data();
-    for (const FrameBox& b : boxes)
-        for (int y = b.y; y < b.y + b.h; ++y) {
-            const uint32_t* r = row_of(now, y) + b.x;
-            for (int x = 0; x < b.w; ++x, o += 4) {
-                uint32_t p = r[x];
-                o[0] = uint8_t(p >> 16);
-                o[1] = uint8_t(p >> 8);
-                o[2] = uint8_t(p);
-                o[3] = 0xFF;
-            }
-        }
+    const std::string rgba = rgba_pixels(now, boxes);
     thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[13];
     level = std::clamp(level, 0, 12);
     auto& c = compressors[level];

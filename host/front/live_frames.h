@@ -47,6 +47,10 @@ size_t pixel_count(const std::vector<FrameBox>& boxes);
 void put_u16(std::string& s, uint32_t v);
 void put_u32(std::string& s, uint32_t v);
 
+// The pixels of `boxes` as RGBA bytes in memory order (as the browser's
+// ImageData takes them), box after box and row after row, alpha opaque.
+std::string rgba_pixels(const PictureView& now, const std::vector<FrameBox>& boxes);
+
 // The frame message for `boxes` of `now`; `level` is the DEFLATE level (0 to 12).
 std::string frame_message(const PictureView& now, const std::vector<FrameBox>& boxes, bool whole, int level);
 

@@ -284,7 +284,7 @@ class LiveServer {
 public:
     LiveServer(net::io_context& io, Host& host, const ServeOptions& options, std::optional<FlightProfile> flight,
                std::string token, HostCheck hosts, std::ostream& err)
-        : io_(io), timer_(io), host_(host), session_(host), options_(options), flight_(std::move(flight)),
+        : timer_(io), host_(host), session_(host), options_(options), flight_(std::move(flight)),
           token_(std::move(token)), hosts_(std::move(hosts)), err_(err) {
         host_.frame_seconds = 1.0 / std::clamp(options.rate, 1, 120);
         last_frame_ = last_page_ = Clock::now();
@@ -407,7 +407,6 @@ private:
     }
     Response frame_poll(const Request& req);
 
-    net::io_context& io_;
     net::steady_timer timer_;
     Host& host_;
     RunSession session_;
@@ -430,7 +429,6 @@ private:
     double demo_time_s_ = 0;
     GaugeInstance* held_gauge_ = nullptr;
     double held_origin_x_ = 0, held_origin_y_ = 0, held_scale_x_ = 1, held_scale_y_ = 1;
-    std::string refused_poll_;
 };
 
 // One page's WebSocket: the latest picture of its view when it has drawn the
@@ -463,7 +461,6 @@ struct Page : std::enable_shared_from_this<Page> {
     FrameBox focus;
     Clock::time_point focus_until;
     std::string out;
-    bool out_binary = false;
     Clock::time_point last_sent = Clock::now();
 
     http::request<http::string_body> upgrade;
@@ -792,21 +789,10 @@ LiveServer::Response LiveServer::frame_poll(const Request& req) {
         res.set("X-Sounds", json_text(take_sounds()));
         return res;
     }
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    std::string rgba(size_t(w) * size_t(h) * 4, '\0');
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        char* o = rgba.data() + size_t(y) * size_t(w) * 4;
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = row[x];
-            o[4 * x + 0] = char((p >> 16) & 0xFF);
-            o[4 * x + 1] = char((p >> 8) & 0xFF);
-            o[4 * x + 2] = char(p & 0xFF);
-            o[4 * x + 3] = char(0xFF);
-        }
-    }
+    PictureView now{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                    cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s)};
+    const int w = now.width, h = now.height;
+    std::string rgba = rgba_pixels(now, {{0, 0, w, h}});
     Response res = text(req, http::status::ok, std::move(rgba), "application/octet-stream");
     res.set("X-Width", std::to_string(w));
     res.set("X-Height", std::to_string(h));
@@ -847,7 +833,7 @@ int LiveServer::advance() {
 void LiveServer::tick() {
     const bool updated = advance() > 0;
     Json sounds = take_sounds();
-    if (json_text(sounds) != "[]") broadcast("{\"sounds\":" + json_text(sounds) + "}");
+    if (!sounds.empty()) broadcast("{\"sounds\":" + json_text(sounds) + "}");
     if (updated) push();
     auto now = Clock::now();
     for (Page* p : pages_)
@@ -1028,11 +1014,11 @@ void LiveServer::page_message(Page& page, const std::string& message) {
     if (q.path != "/api/mouse") return;
     std::string why = q.ok ? "" : "malformed parameters";
     std::string body = q.ok ? mouse_action(q, &why, &page) : "";
-    Json j = Json::object();
     if (why.empty()) {
         page.say("{\"mouse\":" + body + "}");
         return;
     }
+    Json j = Json::object();
     j["mouse"] = Json();
     j["bad"] = Json(why);
     page.say(json_text(j));
