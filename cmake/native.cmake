@@ -13,7 +13,9 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(${CMAKE_SOURCE_DIR}/cmake/fuzz.cmake)
 
 find_package(PkgConfig REQUIRED)
-find_package(GTest REQUIRED)
+# The unit tests need GoogleTest (scripts/setup.sh's test set); `make panel`
+# builds the host and the modules without it.
+find_package(GTest QUIET)
 enable_testing()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/CMakeLists.txt)
@@ -38,7 +40,9 @@ endif()
 
 add_subdirectory(host)
 foreach(dir art magneto tests bench)
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    if(dir STREQUAL "tests" AND NOT GTest_FOUND)
+        message(STATUS "GoogleTest not found: the tests are left out (scripts/setup.sh installs it)")
+    elseif(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
         add_subdirectory(${dir})
     endif()
 endforeach()
