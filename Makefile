@@ -78,7 +78,7 @@ test: native dist win64 win32-driver i386 release
 # The panel picture: the host, both modules and their art, optimised and without
 # sanitizers (the build-release tree), then out/panel.png. No test is built.
 panel: setup-panel
-	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DKORVANE_SERVE=OFF
 	cmake --build $(BUILD_REL) -j $(JOBS) --target $(PANEL_TARGETS)
 	scripts/show-panel.sh $(BUILD_REL)
 
@@ -97,7 +97,7 @@ bench: setup
 LIVE_PORT ?= 8080
 LIVE_TARGETS := panel-host Korvane Sollwick art
 release-host: setup
-	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DKORVANE_SERVE=ON
 	cmake --build $(BUILD_REL) -j $(JOBS) --target $(LIVE_TARGETS)
 
 live: release-host

@@ -449,6 +449,7 @@ std::vector<AreaFacts> click_every_area(const HandbookSource& source, const std:
         if (tooltip_areas != nullptr) {
             for (const MouseArea& a : layout.areas) {
                 if (a.rect->rect_type != MOUSE_RECT_PARENT || a.whole_gauge || a.box.w <= 0 || a.box.h <= 0) continue;
+                if (a.tooltip == nullptr && a.rect->help_id == 0) continue;  // the tooltip of an outer area
                 bool clickable = false;
                 for (const MouseArea& c : layout.areas)
                     clickable |= c.rect->rect_type == MOUSE_RECT_CHILD && boxes_overlap(a.box, c.box);
