@@ -120,7 +120,7 @@ constexpr Purpose kPurposes[] = {
     {"Oil_Temperature", "oil temperature, in degrees Celsius"},
     {"Oil_Coolant_Temp", "oil and coolant temperatures, in degrees Celsius"},
     {"Propeller_Pitch", "propeller pitch setting, as a clock-like dial"},
-    {"Gear_Lamps", "landing gear position: green lamps down and locked, red lamps up or in transit"},
+    {"Gear_Lamps", "landing gear: per leg a green lamp, steady while down and locked, and a red lamp that flashes while it travels; a test switch lights all four"},
     {"Gear_Lever", "landing gear lever, up or down"},
     {"Magnetos_Switch", "engine magneto switch: 0, M1, M2, M1+2"},
     {"Starter_Knob", "engine starter button, held down to turn the engine"},
@@ -207,6 +207,7 @@ constexpr TokenMeaning kTokenMeanings[] = {
     {825, "horizon caging, 0 released, otherwise caged"},
     {848, "NAV/GPS guidance, 0 NAV or 1 GPS"},
     {855, "course set on the gyros, whole degrees 0 to 359"},
+    {880, "the tone switch's source; the gauge reads it but does not use its value"},
 };
 
 // The warning lamps are pictured lit as well: the tokens that light them.
@@ -218,10 +219,10 @@ constexpr LampLit kLamps[] = {
     {"Low_Fuel_Light", "lit: fuel low"},
     {"Stall_Warning_Light", "lit: stall warning"},
     {"Flaps_Light", "lit: flaps fully down"},
-    {"Gear_Lamps", "lit: gear in transit"},
+    {"Gear_Lamps", "lit: gear down and locked"},
 };
 constexpr TokenValue kLampsLit[] = {
-    {289, "200000"}, {290, "105"}, {67, "1"}, {330, "16383"}, {331, "16384"}, {333, "8000"}, {334, "8000"},
+    {289, "200000"}, {290, "105"}, {67, "1"}, {330, "16383"}, {331, "16384"}, {333, "16384"}, {334, "16384"},
     {604, "0"},
 };
 

@@ -44,10 +44,10 @@ try {
 
     // A jump link from the contents: its target starts below the sticky header, on the screen.
     if (!open) await page.click("nav summary");
-    await page.click('nav a[href="#g-Korvane-Radio_COM_SK10"]');
+    await page.click('nav a[href="#g-Korvane-Radio-COM-SK10"]');
     await page.waitForTimeout(200);
     const jump = await page.evaluate(() => {
-      const target = document.getElementById("g-Korvane-Radio_COM_SK10").getBoundingClientRect();
+      const target = document.getElementById("g-Korvane-Radio-COM-SK10").getBoundingClientRect();
       const header = document.querySelector("header").getBoundingClientRect();
       return { top: target.top, header: header.bottom, inner: window.innerHeight };
     });
@@ -56,10 +56,10 @@ try {
 
     // An area's number on a picture jumps to its row, which also clears the header.
     await page.evaluate(() => window.scrollTo(0, 0));
-    await page.goto(pathToFileURL(page_file).href + "#g-Korvane-Radio_ADF_EZ6-area-2");
+    await page.goto(pathToFileURL(page_file).href + "#g-Korvane-Radio-ADF-EZ6-area-2");
     await page.waitForTimeout(200);
     const row = await page.evaluate(() => {
-      const target = document.getElementById("g-Korvane-Radio_ADF_EZ6-area-2").getBoundingClientRect();
+      const target = document.getElementById("g-Korvane-Radio-ADF-EZ6-area-2").getBoundingClientRect();
       return { top: target.top, header: document.querySelector("header").getBoundingClientRect().bottom };
     });
     check(row.top >= row.header - 1, `${label}: an area row lands at ${row.top}, below the header's ${row.header}`);
