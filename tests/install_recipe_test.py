@@ -3,7 +3,7 @@
 
     install_recipe_test.py --host PANEL_HOST --modules DIR
 
-The copy lines of release/Install.txt (the lines indented by eight blanks) are
+The copy lines of release/Install.txt (the lines indented by exactly eight blanks) are
 applied, as its steps say, to a copy of the designer fixture aircraft
 (tests/fixtures/designer_aircraft): step 3's lines to the main panel, scaled to its
 size_mm; step 4 a) to the aircraft's own radio window, or 4 b) when it has none (the
@@ -42,7 +42,7 @@ def copy_blocks(text):
     """Blocks of consecutive copy lines, as lists of lines without the indent."""
     blocks, block = [], []
     for line in text.splitlines():
-        if line.startswith(COPY_INDENT) and line.strip():
+        if line.startswith(COPY_INDENT) and len(line) > len(COPY_INDENT) and not line[len(COPY_INDENT)].isspace():
             block.append(line[len(COPY_INDENT):])
         elif block:
             blocks.append(block)
