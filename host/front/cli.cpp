@@ -79,7 +79,7 @@ void print_command_usage(const host::CommandUsage& usage, std::FILE* to) {
     std::fputs("usage: panel-host ", to);
     std::fputs(usage.usage, to);
     if (std::strcmp(usage.command, "run") == 0) std::fputs(host::kRunCommandsHelp, to);
-    if (std::strcmp(usage.command, "list") != 0)
+    if (std::strcmp(usage.command, "list") != 0 && std::strcmp(usage.command, "handbook") != 0)
         std::fputs("Common: --modules DIR, --set TOKEN=VALUE, --frames N (1), --fail CALL[:N].\n", to);
 }
 
