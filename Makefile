@@ -1,6 +1,7 @@
 # Entry points: `make panel` (build the modules and show the panel) and
 # `make test` (build all four ways and run every test). Both install what is
-# missing first.
+# missing first: `make panel` only the packages the host and the modules need
+# (scripts/setup.sh panel), `make test` everything.
 BUILD      ?= build
 BUILD_I686 ?= build-i686
 BUILD_W64  ?= build-win64
@@ -15,12 +16,17 @@ JOBS       ?= $(shell nproc)
 # generator of the optimised build (no sanitizers: `make dist` needs nothing more).
 ART_DIR    := $(abspath $(BUILD_REL))/modules
 
-.PHONY: all setup native art win32 win32-driver win64 dist release test panel gallery bench fuzz soak i386 clean live release-host bench-live
+PANEL_TARGETS := panel-host Korvane Sollwick art
+
+.PHONY: all setup setup-panel native art win32 win32-driver win64 dist release test panel gallery bench fuzz soak i386 clean live release-host bench-live
 
 all: dist
 
 setup:
 	@scripts/setup.sh
+
+setup-panel:
+	@scripts/setup.sh panel
 
 native: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug
@@ -69,8 +75,12 @@ test: native dist win64 win32-driver i386 release
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
-panel: native
-	scripts/show-panel.sh $(BUILD)
+# The panel picture: the host, both modules and their art, optimised and without
+# sanitizers (the build-release tree), then out/panel.png. No test is built.
+panel: setup-panel
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DKORVANE_SERVE=OFF
+	cmake --build $(BUILD_REL) -j $(JOBS) --target $(PANEL_TARGETS)
+	scripts/show-panel.sh $(BUILD_REL)
 
 # Every gauge of both modules rendered in flight, side by side: out/gallery.png.
 gallery: native
@@ -87,7 +97,7 @@ bench: setup
 LIVE_PORT ?= 8080
 LIVE_TARGETS := panel-host Korvane Sollwick art
 release-host: setup
-	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DKORVANE_SERVE=ON
 	cmake --build $(BUILD_REL) -j $(JOBS) --target $(LIVE_TARGETS)
 
 live: release-host

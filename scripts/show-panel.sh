@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Renders the example panel in flight: the main panel with every visible window
 # to out/panel.png, and the radio stack (normally closed) to out/panel-radios.png.
-# Usage: scripts/show-panel.sh BUILD_DIR   (called by `make panel`)
+# Usage: scripts/show-panel.sh BUILD_DIR   (called by `make panel` with build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 host="$build/bin/panel-host"
-[ -x "$host" ] || { echo "show-panel: $host not found (build first: make native)" >&2; exit 1; }
+[ -x "$host" ] || { echo "show-panel: $host not found (build first: make panel)" >&2; exit 1; }
 mkdir -p out
 
 # Cruising at about 350 km/h and 2000 m in a gentle left turn, climbing slowly,

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/command_test_support.h"
 
@@ -110,6 +112,39 @@ TEST(Cli, BadInputGivesAClearMessageAndNonZeroExit) {
     Outcome absent = run("frame --panel " + unknown_module + kModules);
     EXPECT_EQ(absent.status, 0) << absent.out;
     EXPECT_NE(absent.out.find(unknown_module + ":2: module 'Nowhere' is not there"), std::string::npos) << absent.out;
+}
+
+// The host as a designer's checking tool: where it looks for modules, which file
+// it loaded, and the handbook's own usage.
+TEST(Cli, ModuleFoldersAreCheckedAndTheLoadedFilesNamed) {
+    const std::string gau_only = ::testing::TempDir() + "gau_only";
+    std::filesystem::create_directories(gau_only);
+    std::ofstream(gau_only + "/Korvane.gau") << "MZ";
+    const std::string panel = write_panel("loaded.cfg", "[Window00]\ngauge00=Korvane!Airspeed, 0, 0\n");
+    const std::string png = ::testing::TempDir() + "loaded.png";
+    struct Case {
+        std::string args;
+        int status;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"frame --panel " + panel + " --modules /no/such/folder", 2, {"--modules /no/such/folder: no such folder"}},
+        {"list Korvane --modules /no/such/folder", 2, {"no such folder"}},
+        {"handbook --modules /no/such/folder -o " + png + ".html", 2, {"no such folder"}},
+        {"frame --panel " + panel + " --modules " + gau_only, 2,
+         {"holds only .gau files", "Korvane.so", "build-release/modules", "i386 runner"}},
+        {"frame --panel " + panel + kModules, 0,
+         {"\"modules\":[{\"module\":\"Korvane\",\"file\":\"" + std::string(MODULE_DIR) + "/Korvane.so\"}]"}},
+        {"render --panel " + panel + " -o " + png + kModules, 0,
+         {"module Korvane: " + std::string(MODULE_DIR) + "/Korvane.so\n"}},
+        {"handbook --help", 0, {"usage: panel-host handbook [MODULE ...]", "-o FILE.html"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        for (const std::string& text : c.said) EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

@@ -136,7 +136,14 @@ TEST_F(Screen, TheSimulatorsConventions) {
         if (r.colour) {
             EXPECT_EQ(pixel(picture.get(), r.w / 2, r.h / 2), *r.colour);
         }
-        EXPECT_EQ(h.problems(), std::vector<std::string>{});
+        // A window that reaches beyond the screen is warned of, and nothing else.
+        const bool fits = r.x >= 0 && r.y >= 0 && r.x + r.w <= r.screen.width && r.y + r.h <= r.screen.height;
+        if (fits) {
+            EXPECT_EQ(h.problems(), std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(h.problems().size(), 1u) << ::testing::PrintToString(h.problems());
+            EXPECT_NE(h.problems()[0].find("does not fit the screen"), std::string::npos) << h.problems()[0];
+        }
     }
 }
 

@@ -5,9 +5,11 @@
                           [--release-host PANEL_HOST --art-gen ART_GEN --release-modules DIR]
 
 GROUP is one of:
-  unpack        unzips dist/Korvane-<version>.zip into WORK/unpacked (a fresh directory)
-  layout        exactly the listed files, checksums that hold, .gau files equal to dist/,
-                24-bit backgrounds of their windows' size
+  unpack        unzips dist/Korvane-<version>.zip into WORK/extracted (a fresh directory);
+                WORK/unpacked is its one top folder, Korvane-<version>
+  layout        one top folder named with the version, exactly the listed files, Windows
+                line ends in every text file, the version in Install.txt, checksums that
+                hold, .gau files equal to dist/, 24-bit backgrounds of their windows' size
   panel         Panel/panel.cfg as it is: `panel-host frame` and `render` (the native modules
                 standing in for the .gau files) without problems, every gauge of both modules
                 on it, and every window button opening or closing a window of the panel
@@ -56,6 +58,10 @@ def archive_path(args):
 
 def unpacked(args):
     return os.path.join(args.work, "unpacked")
+
+
+def version(args):
+    return release.file_version(os.path.join(args.dist, "Korvane.gau"))
 
 
 def gauge_lists(args):
@@ -113,17 +119,22 @@ def group_unpack(args):
     zip_path = archive_path(args)
     if not check(os.path.isfile(zip_path), f"{zip_path} is missing (make release)"):
         return
+    extracted = os.path.join(args.work, "extracted")
+    shutil.rmtree(extracted, ignore_errors=True)
+    if os.path.islink(unpacked(args)):
+        os.remove(unpacked(args))
     shutil.rmtree(unpacked(args), ignore_errors=True)
-    os.makedirs(unpacked(args))
+    os.makedirs(extracted)
     with zipfile.ZipFile(zip_path) as z:
-        z.extractall(unpacked(args))
+        z.extractall(extracted)
+    os.symlink(os.path.join(extracted, f"Korvane-{version(args)}"), unpacked(args))
 
 
 def expected_entries(panel_dir):
     backgrounds = sorted({"Panel/" + w["keys"]["file"] for w in read_panel(os.path.join(panel_dir, "panel.cfg"))
                           if "file" in w["keys"]})
     return (["Gauges/Korvane.gau", "Gauges/Sollwick.gau", "Panel/panel.cfg"] + backgrounds +
-            ["Handbook.html", "Install.txt", "SHA256SUMS"])
+            ["Panel.png", "Handbook.html", "Install.txt", "Cockpit.txt", "Changes.txt", "SHA256SUMS"])
 
 
 def group_layout(args):
@@ -131,18 +142,32 @@ def group_layout(args):
     root = unpacked(args)
     with zipfile.ZipFile(zip_path) as z:
         infos = z.infolist()
+    top = f"Korvane-{version(args)}/"
     names = [i.filename for i in infos]
     expected = expected_entries(os.path.join(root, "Panel"))
-    check(names == expected, f"archive entries {names}, expected {expected}")
+    check(names == [top + n for n in expected], f"archive entries {names}, expected {expected} under {top}")
+    # Text as Windows editors want it: every line ends in CR LF, and no bare LF or CR.
+    for name in expected:
+        if not release.is_text(name):
+            continue
+        data = open(os.path.join(root, name), "rb").read()
+        bare = data.replace(b"\r\n", b"")
+        check(data.endswith(b"\r\n") and b"\n" not in bare and b"\r" not in bare,
+              f"{name}: not CR LF line ends throughout")
+    install = open(os.path.join(root, "Install.txt"), encoding="utf-8").read()
+    check(f"version {version(args)}" in install and "@VERSION@" not in install, "Install.txt does not carry the version")
+    check("certutil -hashfile" in install, "Install.txt gives no Windows command for the checksums")
+    check(png_decodes(open(os.path.join(root, "Panel.png"), "rb").read()) is None, "Panel.png does not decode")
     for info in infos:
         check(info.date_time == (1980, 1, 1, 0, 0, 0), f"{info.filename}: time stamp {info.date_time}")
     on_disk = sorted(os.path.relpath(os.path.join(d, f), root).replace(os.sep, "/")
                      for d, _, files in os.walk(root) for f in files)
     check(on_disk == sorted(expected), f"unpacked files {on_disk}")
+    check(os.listdir(os.path.join(args.work, "extracted")) == [top.rstrip("/")], "more than one top folder")
 
     sums = {}
-    for line in open(os.path.join(root, "SHA256SUMS"), encoding="ascii"):
-        m = re.fullmatch(r"([0-9a-f]{64})  (\S.*)\n", line)
+    for line in open(os.path.join(root, "SHA256SUMS"), encoding="ascii", newline=""):
+        m = re.fullmatch(r"([0-9a-f]{64})  (\S.*)\n", line.replace("\r\n", "\n"))
         if check(m is not None, f"SHA256SUMS line {line!r}"):
             sums[m.group(2)] = m.group(1)
     check(sorted(sums) == sorted(n for n in expected if n != "SHA256SUMS"), f"SHA256SUMS covers {sorted(sums)}")
@@ -222,6 +247,8 @@ class Handbook(html.parser.HTMLParser):
         self.gauges = []      # (module, gauge) in page order
         self.images = []      # (gauge, src)
         self.areas = []       # (gauge, attributes)
+        self.tooltip_areas = []  # (gauge, attributes) of areas that only show a tooltip
+        self.recommended = {}  # gauge: recommended width
         self.current = None
 
     def handle_starttag(self, tag, attrs):
@@ -233,6 +260,10 @@ class Handbook(html.parser.HTMLParser):
             self.images.append((self.current, a.get("src", "")))
         elif tag == "tr" and "data-area" in a:
             self.areas.append((self.current, a))
+        elif tag == "tr" and "data-tooltip-area" in a:
+            self.tooltip_areas.append((self.current, a))
+        elif tag == "dd" and "data-recommended-width" in a:
+            self.recommended[self.current] = int(a["data-recommended-width"])
 
 
 def png_decodes(data):
@@ -290,6 +321,21 @@ def group_handbook(args):
         check(f"<td><code>{letter}</code>" in parameters, f"option {letter} of the README is not in the handbook")
     for name in re.findall(r"`([A-Z][A-Z0-9_]+_(?:PANEL|WINDOW))`", section):
         check(f"<code>{name}</code>" in parameters, f"{name} of the README is not in the handbook")
+
+    # Each gauge's recommended width is the one the release's own panel gives it first.
+    first_width = {}
+    for window in read_panel(os.path.join(unpacked(args), "Panel", "panel.cfg")):
+        for line in window["gauges"]:
+            parts = [p.strip() for p in line.split(",")]
+            first_width.setdefault(parts[0].split("!", 1)[1], int(parts[3]))
+    for module, gauge in wanted:
+        check(book.recommended.get(gauge) == first_width.get(gauge),
+              f"{gauge}: recommended width {book.recommended.get(gauge)}, the release's panel {first_width.get(gauge)}")
+    # Areas that only show a tooltip are listed: both halves of the airspeed dial.
+    airspeed = [a["data-tooltip"] for g, a in book.tooltip_areas if g == "Airspeed"]
+    check(any("km/h" in t for t in airspeed) and any("knots" in t for t in airspeed),
+          f"Airspeed's tooltip-only areas: {airspeed}")
+    check("the simulator's own text for help id" in page, "help-id tooltips are not said to be the simulator's own")
 
     # The band knob of the ADF receiver: the events the handbook lists for each of
     # its areas are those `panel-host click` reports for a click at the same point.

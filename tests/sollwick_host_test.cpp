@@ -287,4 +287,65 @@ TEST(SollwickPanel, PanelHoldsBothModulesAtOnce) {
     EXPECT_EQ(host::legacy_bitmaps_in_use(), 0u);
 }
 
+// Engine 1's magnetos seen twice: Sollwick's selector (token 132) and Korvane's
+// magneto switch (tokens 399, M2, and 400, M1). A click on either moves the
+// other with it, and both levers then show the same magnetos.
+TEST(SollwickPanel, EngineOnesSelectorAndMagnetoSwitchStayInStep) {
+    host::Host h;
+    h.add_module_dir(MODULE_DIR);
+    h.load_panel(host::parse_panel_config(
+        "[Window00]\n"
+        "size_mm=300,200\n"
+        "gauge00=Korvane!Magnetos_Switch, 0, 0, 44, 131\n"
+        "gauge01=Sollwick!Magneto 1, 60, 0, 35, 135\n",
+        "engine.cfg"));
+    h.install_all();
+    host::GaugeInstance* lever = h.find_instance("Magneto 1");
+    host::GaugeInstance* sw = h.find_instance("Magnetos_Switch");
+    ASSERT_TRUE(lever && sw);
+    constexpr uint32_t kM2 = 399, kM1 = 400;
+    constexpr uint32_t kHeld = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT;
+    enum Click { SelectorUp, SelectorDown, SwitchUp, SwitchDown };
+    struct Step {
+        Click click;
+        uint32_t selector;  // token 132 after the click
+        double m2, m1;      // tokens 399 and 400
+        int image;          // both levers at the next frame: 0 off, 1 M1, 2 M2, 3 both
+    };
+    const Step steps[] = {
+        {SelectorUp, 1, 1, 0, 2},    // position 1 is the magneto labelled M2
+        {SwitchUp, 3, 1, 1, 3},      // M2 to M1+2
+        {SelectorUp, 4, 1, 1, 3},    // the starter runs both, and springs back to 3
+        {SwitchDown, 1, 1, 0, 2},    // from M1+2 to M2
+        {SwitchDown, 2, 0, 1, 1},    // M2 to M1: position 2
+        {SelectorDown, 1, 1, 0, 2},  // the selector one position down
+        {SelectorDown, 0, 0, 0, 0},
+        {SwitchUp, 2, 0, 1, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("step to selector " + std::to_string(s.selector));
+        const bool on_selector = s.click == SelectorUp || s.click == SelectorDown;
+        const bool up = s.click == SelectorUp || s.click == SwitchUp;
+        if (on_selector)
+            ASSERT_TRUE(h.click(*lever, 10, up ? kUpperY : kLowerY, MOUSE_LEFTSINGLE).hit);
+        else
+            ASSERT_TRUE(h.click(*sw, 20, up ? 10 : 100, kHeld).hit);
+        EXPECT_EQ(h.vars().unsigned_value(kEngine1), s.selector);
+        EXPECT_EQ(h.vars().number(kM2), s.m2);
+        EXPECT_EQ(h.vars().number(kM1), s.m1);
+        h.frame();
+        EXPECT_EQ(lever->elements[kLever].icon_index, s.image);
+        EXPECT_EQ(sw->elements[kLever].icon_index, s.image);
+    }
+    // The selector set by its event (as a keyboard would) moves the switch too.
+    h.model().trigger(0x1018C, 2);
+    EXPECT_EQ(h.vars().number(kM2), 0.0);
+    EXPECT_EQ(h.vars().number(kM1), 1.0);
+    // Engine 2's selector is another engine's: the switch stays.
+    h.model().trigger(0x10192, 3);
+    EXPECT_EQ(h.vars().number(kM2), 0.0);
+    EXPECT_EQ(h.vars().number(kM1), 1.0);
+    for (const std::string& p : h.problems()) ADD_FAILURE() << p;
+}
+
 }  // namespace

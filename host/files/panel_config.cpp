@@ -308,6 +308,39 @@ const PanelWindow* PanelConfig::main_window() const {
     return first;
 }
 
+namespace {
+
+// What the simulator reads without complaint but a designer did not mean: two
+// windows with one ident (the window buttons cannot tell them apart) and a gauge
+// that lies wholly outside its window (it is never seen).
+void check_windows(PanelConfig& config, const std::string& path) {
+    auto warn = [&](int line, const std::string& message) {
+        config.warnings.push_back(path + ":" + std::to_string(line) + ": " + message);
+    };
+    std::map<int, const PanelWindow*> by_ident;
+    for (const PanelWindow& w : config.windows) {
+        if (w.vcockpit || w.ident < 0) continue;
+        auto [first, fresh] = by_ident.emplace(w.ident, &w);
+        if (!fresh)
+            warn(w.line, w.label() + " has ident " + std::to_string(w.ident) + ", as " + first->second->label() +
+                             " does: the window buttons open and close both as one");
+    }
+    for (const PanelWindow& w : config.windows) {
+        if (w.size_x <= 0) continue;
+        for (const GaugeLine& g : w.gauges) {
+            const bool right = g.x >= w.size_x, below = w.size_y > 0 && g.y >= w.size_y;
+            const bool left = g.width > 0 && g.x + g.width <= 0, above = g.height > 0 && g.y + g.height <= 0;
+            if (!(right || below || left || above)) continue;
+            warn(g.line, g.module + "!" + g.gauge + " at " + std::to_string(g.x) + "," + std::to_string(g.y) +
+                             " lies wholly outside " + w.label() + " (size_mm " + std::to_string(w.size_x) +
+                             (w.size_y > 0 ? "," + std::to_string(w.size_y) : std::string()) +
+                             "): it is never seen");
+        }
+    }
+}
+
+}  // namespace
+
 PanelConfig parse_panel_config(const std::string& text, const std::string& path) {
     PanelConfig config;
     config.path = path;
@@ -370,6 +403,7 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
         if (w.vcockpit || !w.title.empty()) continue;
         if (auto t = titles.find(w.number); t != titles.end()) w.title = t->second;
     }
+    check_windows(config, path);
     return config;
 }
 

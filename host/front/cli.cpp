@@ -79,7 +79,7 @@ void print_command_usage(const host::CommandUsage& usage, std::FILE* to) {
     std::fputs("usage: panel-host ", to);
     std::fputs(usage.usage, to);
     if (std::strcmp(usage.command, "run") == 0) std::fputs(host::kRunCommandsHelp, to);
-    if (std::strcmp(usage.command, "list") != 0)
+    if (std::strcmp(usage.command, "list") != 0 && std::strcmp(usage.command, "handbook") != 0)
         std::fputs("Common: --modules DIR, --set TOKEN=VALUE, --frames N (1), --fail CALL[:N].\n", to);
 }
 
@@ -89,6 +89,7 @@ using host::Json;
 using host::problems_json;
 
 void add_default_module_dirs(host::Host& h, const CliOptions& o) {
+    host::check_module_dirs(o.module_dirs);
     for (const std::string& d : o.module_dirs) h.add_module_dir(d);
     if (!o.panel.empty()) {
         auto slash = o.panel.find_last_of("/\\");
@@ -194,6 +195,7 @@ int cmd_frame(const CliOptions& o) {
     Json gauges = Json::array();
     for (const auto& g : h.instances()) gauges.push_back(host::gauge_json(h, *g));
     out["gauges"] = gauges;
+    out["modules"] = host::modules_json(h);
     out["problems"] = problems_json(h.problems());
     std::cout << host::json_text(out) << '\n';
     return 0;
@@ -373,6 +375,8 @@ int cmd_render(const CliOptions& o) {
         picture = renderer.gauge_picture(*g);
     }
     for (const std::string& p : h.problems()) std::cerr << "panel-host: problem: " << host::printable(p) << '\n';
+    // Which files the gauges came from, so that a designer sees which build was drawn.
+    for (const auto& m : h.modules()) std::cout << "module " << host::printable(m->name()) << ": " << host::printable(m->path()) << '\n';
     std::string error;
     if (!host::write_png(picture, o.output, &error)) throw CliError(error);
     return 0;

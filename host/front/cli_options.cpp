@@ -1,7 +1,11 @@
 #include "host/front/cli_options.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <system_error>
+
+#include "host/core/module.h"
 
 namespace host {
 
@@ -139,6 +143,11 @@ const std::vector<CommandUsage>& command_table() {
                    "       [--scale S] [--screen WxH] -o OUT.png\n"
                    "       panel-host render --gauge Module!Gauge [--set ...] [--frames N] [--night] -o OUT.png\n",
          with_panel({"--gauge", "--window", "--texture", "--night", "--scale", "-o", "--output"}), 0},
+        {"handbook", "handbook [MODULE ...] [--modules DIR] -o FILE.html\n"
+                     "  every gauge of the modules (Korvane and Sollwick when none is named) as one page for\n"
+                     "  panel designers: pictures, recommended and default size, a ready panel line, the\n"
+                     "  variables read, the clickable areas with their tooltips and events\n",
+         {"--modules", "-o", "--output", "--fail"}, 64},
         {"run", "run --panel FILE [--set ...] [SCRIPT]\n"
                 "  commands from SCRIPT or standard input, one JSON answer line each:\n",
          with_panel({}), 1},
@@ -173,6 +182,29 @@ void check_command_options(const CommandUsage& usage, const CliOptions& o) {
         const std::string& extra = o.positional[usage.words];
         throw CliError(std::string(usage.command) + " does not take '" + extra + "'" +
                        (usage.words == 0 ? ": it takes options only" : ""));
+    }
+}
+
+void check_module_dirs(const std::vector<std::string>& dirs) {
+    namespace fs = std::filesystem;
+    for (const std::string& dir : dirs) {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) throw CliError("--modules " + dir + ": no such folder");
+        const std::string own_suffix = fs::path(module_file_name("x")).extension().string();
+        bool gau = false, own = false;
+        fs::directory_iterator it(dir, ec), end;
+        for (int seen = 0; !ec && it != end && seen < 10000; it.increment(ec), ++seen) {
+            const std::string ext = it->path().extension().string();
+            gau |= ext == ".gau";
+            own |= ext == own_suffix;
+        }
+        if (gau && !own && own_suffix != ".gau")
+            throw CliError("--modules " + dir + " holds only .gau files, the shipped Windows i386 modules, which "
+                           "this host does not load: it loads the modules built for this machine (" +
+                           module_file_name("Korvane") + ", " + module_file_name("Sollwick") +
+                           "; `make panel` puts them in build-release/modules, `make native` in build/modules). "
+                           "The shipped .gau files run in the i386 runner, which loads them under qemu: "
+                           "`make dist i386`, then `ctest --test-dir build -R i386_`");
     }
 }
 

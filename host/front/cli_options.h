@@ -69,4 +69,9 @@ const CommandUsage* command_usage(const std::string& command);
 // not take, as an unknown command is refused.
 void check_command_options(const CommandUsage& usage, const CliOptions& o);
 
+// Throws CliError for a --modules DIR that is not a folder, and for a folder
+// holding only .gau files (the shipped Windows i386 modules, which this host does
+// not load), saying what this host loads and how the shipped files are run.
+void check_module_dirs(const std::vector<std::string>& dirs);
+
 }  // namespace host

@@ -13,6 +13,8 @@
 #include <set>
 #include <span>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "host/sim/stand_in_host.h"
 #include "host/files/input_file.h"
@@ -67,6 +69,175 @@ constexpr LineParameters kReadyParameters[] = {
     {"Fuel_Toggle", "t300"},                   {"Invisible_Toggle", "t400"},
     {"Close_Subpanel", "cRADIO_STACK_PANEL"},  {"Landing_View_Toggle", "p0"},
 };
+
+// The width each gauge has on the release's own panel (release/Panel/panel.cfg):
+// there its smallest text and marks can be read on a screen of 1024 pixels
+// across. The ready line uses it; the height follows the gauge's bitmap.
+struct RecommendedWidth {
+    const char* gauge;
+    int width;
+};
+constexpr RecommendedWidth kRecommendedWidths[] = {
+    {"Airspeed", 160},                {"Artificial_Horizon", 160},     {"Altimeter", 160},
+    {"Turn_Coordinator", 160},        {"Directionnal_Gyro", 160},      {"Vertical_Speed", 160},
+    {"ADF_Indicator", 130},           {"Landing_Indicator", 130},      {"Altimeter_Small", 160},
+    {"Directionnal_Gyro_Small", 160}, {"Metric_Switch", 72},           {"Manifold_Pressure", 140},
+    {"Tachometer", 140},              {"Junghans_Timer", 130},         {"Fuel_Oil_Pressure", 110},
+    {"Oil_Temperature", 110},         {"Oil_Coolant_Temp", 114},       {"Propeller_Pitch", 110},
+    {"Gear_Lamps", 100},              {"Gear_Lever", 56},              {"Magnetos_Switch", 35},
+    {"Starter_Knob", 46},             {"NAV_GPS_Switch", 25},          {"Low_Fuel_Light", 50},
+    {"Stall_Warning_Light", 50},      {"Flaps_Light", 50},             {"Registration", 150},
+    {"Shut_Down", 5},                 {"Radios_Toggle", 19},           {"Throttle_Toggle", 19},
+    {"Compass_Toggle", 19},           {"Fuel_Toggle", 19},             {"GPS_Toggle", 19},
+    {"Landing_View_Toggle", 19},      {"Kneeboard_Toggle", 19},        {"ATC_Toggle", 19},
+    {"Map_Toggle", 12},               {"Invisible_Toggle", 19},        {"Radio_ADF_EZ6", 300},
+    {"Radio_COM_SK10", 175},          {"Radio_NAV_E10K", 175},         {"Radio_XPDR_FUG25A6", 200},
+    {"Close_Subpanel", 19},           {"Throttle_Quadrant", 100},      {"Fuel_Quantity", 130},
+    {"Magneto 1", 40},                {"Magneto 2", 40},
+};
+
+// What each gauge is for, in one line.
+struct Purpose {
+    const char* gauge;
+    const char* text;
+};
+constexpr Purpose kPurposes[] = {
+    {"Airspeed", "indicated airspeed, in km/h or in knots as the units switch stands"},
+    {"Artificial_Horizon", "attitude: pitch and bank against the horizon, with a caging knob"},
+    {"Altimeter", "altitude, in metres or in feet, with its pressure-setting knob (millibars, inches of mercury)"},
+    {"Turn_Coordinator", "rate of turn and the inclinometer ball (slip)"},
+    {"Directionnal_Gyro", "gyro heading, with a course marker set by its knob"},
+    {"Vertical_Speed", "rate of climb or descent, in m/s or in feet per minute"},
+    {"ADF_Indicator", "bearing to the ADF beacon tuned on the ADF receiver"},
+    {"Landing_Indicator", "blind-landing beam: localizer and glide-path deviation of the NAV1 station"},
+    {"Altimeter_Small", "altitude as a small readout, in metres or in feet"},
+    {"Directionnal_Gyro_Small", "gyro heading and course marker, small"},
+    {"Metric_Switch", "the units switch: every dual-scale dial shows metric (MT) or British (BR) units"},
+    {"Manifold_Pressure", "manifold pressure, in ata or in inches of mercury"},
+    {"Tachometer", "engine speed, in revolutions per minute"},
+    {"Junghans_Timer", "clock (time of day) and stopwatch, with a bezel turned by clicks on its edges"},
+    {"Fuel_Oil_Pressure", "fuel pressure and oil pressure, in kg/cm2"},
+    {"Oil_Temperature", "oil temperature, in degrees Celsius"},
+    {"Oil_Coolant_Temp", "oil and coolant temperatures, in degrees Celsius"},
+    {"Propeller_Pitch", "propeller pitch setting, as a clock-like dial"},
+    {"Gear_Lamps", "landing gear: per leg a green lamp, steady while down and locked, and a red lamp that flashes while it travels; a test switch lights all four"},
+    {"Gear_Lever", "landing gear lever, up or down"},
+    {"Magnetos_Switch", "engine magneto switch: 0, M1, M2, M1+2"},
+    {"Starter_Knob", "engine starter button, held down to turn the engine"},
+    {"NAV_GPS_Switch", "switches the autopilot's guidance between NAV and GPS"},
+    {"Low_Fuel_Light", "red lamp that flashes when the fuel runs low"},
+    {"Stall_Warning_Light", "red lamp lit while the stall warning sounds"},
+    {"Flaps_Light", "amber lamp whose brightness tells the flap position; a click tests it"},
+    {"Registration", "registration plate: the aircraft's identifier, or a text of the designer's"},
+    {"Shut_Down", "invisible: switches every radio off when the panel opens while host variable 60 is above 0"},
+    {"Radios_Toggle", "window button (radio mast): opens and closes a window, the radio stack by default"},
+    {"Throttle_Toggle", "window button (throttle): opens and closes a window, the throttle by default"},
+    {"Compass_Toggle", "window button (compass): opens and closes a window, the compass by default"},
+    {"Fuel_Toggle", "window button (fuel pump): opens and closes a window"},
+    {"GPS_Toggle", "window button (dish): opens and closes a window, the GPS by default"},
+    {"Landing_View_Toggle", "window button: back to the cockpit view, or views on and back"},
+    {"Kneeboard_Toggle", "opens and closes the simulator's kneeboard"},
+    {"ATC_Toggle", "opens and closes the simulator's air traffic control window"},
+    {"Map_Toggle", "opens and closes the simulator's map"},
+    {"Invisible_Toggle", "window button without a face: a clickable place that opens and closes a window"},
+    {"Radio_ADF_EZ6", "ADF receiver: band, frequency (kHz), identifier tone and main switch"},
+    {"Radio_COM_SK10", "COM1 transceiver: frequency in 25 kHz channels (MHz) and main switch"},
+    {"Radio_NAV_E10K", "NAV1 receiver: frequency (MHz), identifier tone and main switch"},
+    {"Radio_XPDR_FUG25A6", "transponder: the four-digit code (0 to 7 each) and main switch"},
+    {"Close_Subpanel", "window button (cross): closes a window, its own window in the ready line"},
+    {"Throttle_Quadrant", "throttle and propeller-pitch levers, dragged or clicked"},
+    {"Fuel_Quantity", "fuel contents of the tank, in litres"},
+    {"Magneto 1", "engine 1's magneto selector of a twin: 0, M1, M2, M1+2 and the starter"},
+    {"Magneto 2", "engine 2's magneto selector of a twin: 0, M1, M2, M1+2"},
+};
+
+// The host variables the gauges read: what each is, and in what unit.
+struct TokenMeaning {
+    uint32_t token;
+    const char* meaning;
+};
+constexpr TokenMeaning kTokenMeanings[] = {
+    {16, "ADF frequency, hundreds, tens and units of kHz (packed BCD: 0x0345 is 345 kHz)"},
+    {18, "ADF frequency, thousands digit (times 256) and tenths of kHz"},
+    {23, "COM1 frequency (packed BCD of MHz minus 100 and hundredths: 0x1812 is 118.12 MHz)"},
+    {24, "NAV1 frequency (packed BCD of MHz minus 100 and hundredths: 0x1030 is 110.30 MHz)"},
+    {38, "transponder code (four packed BCD digits: 0x1200 is 1200)"},
+    {39, "bearing of the ADF station relative to the heading, degrees"},
+    {40, "NAV1 deviation from the localizer course (full deflection at 127)"},
+    {41, "NAV1 deviation from the glide path (full deflection at 120)"},
+    {45, "NAV1 course selected, degrees"},
+    {46, "NAV1 station flags (bit 0x80: a landing beam received)"},
+    {48, "course of the received beam, 1/65536 of a full circle"},
+    {60, "above 0: the radios start switched off (read by Shut_Down when the panel opens)"},
+    {61, "indicated airspeed, knots"},
+    {65, "vertical speed, 1/256 m/s"},
+    {67, "stall warning, above 0 while it sounds"},
+    {69, "inclinometer ball position, signed"},
+    {70, "turn rate, 256 times the turn pointer's unit"},
+    {74, "altitude, feet"},
+    {75, "altimeter pressure setting, millibars"},
+    {76, "altimeter pressure setting, inches of mercury"},
+    {78, "pitch attitude, horizon bar pixels (at most 60 either way)"},
+    {80, "bank angle, degrees"},
+    {84, "gyro heading, degrees"},
+    {132, "engine 1 magneto selector: 0 off, 1 and 2 one magneto, 3 both, 4 starter"},
+    {167, "engine 2 magneto selector: 0 off, 1 and 2 one magneto, 3 both, 4 starter"},
+    {276, "a host failure condition that shows the horizon's warning flag (0 or 1)"},
+    {279, "a second host failure condition that shows the horizon's warning flag (0 or 1)"},
+    {289, "fuel tank level, 8388608 = full"},
+    {290, "fuel tank capacity, US gallons"},
+    {330, "flap position, 0 (up) to 16383 (fully down)"},
+    {331, "gear lever, 16000 or more: down"},
+    {333, "left main gear extension, 0 (up) to 16384 (down and locked)"},
+    {334, "right main gear extension, 0 (up) to 16384 (down and locked)"},
+    {390, "engine speed, revolutions per minute"},
+    {391, "manifold pressure, pounds per square foot"},
+    {394, "propeller pitch setting, 0 to 1"},
+    {399, "engine magneto labelled M2, 0 off or 1 on"},
+    {400, "engine magneto labelled M1, 0 off or 1 on"},
+    {401, "engine starter, 0 or 1 (engaged)"},
+    {416, "oil temperature, degrees Rankine"},
+    {417, "coolant temperature, degrees Rankine"},
+    {418, "oil pressure, pounds per square foot"},
+    {425, "fuel pressure, pounds per square foot"},
+    {557, "time of day, seconds since midnight"},
+    {558, "throttle lever, 0 (closed) to 1 (full)"},
+    {559, "propeller-pitch lever, 0 to 1"},
+    {604, "running time, seconds"},
+    {825, "horizon caging, 0 released, otherwise caged"},
+    {848, "NAV/GPS guidance, 0 NAV or 1 GPS"},
+    {855, "course set on the gyros, whole degrees 0 to 359"},
+    {880, "the tone switch's source; the gauge reads it but does not use its value"},
+};
+
+// The warning lamps are pictured lit as well: the tokens that light them.
+struct LampLit {
+    const char* gauge;
+    const char* caption;
+};
+constexpr LampLit kLamps[] = {
+    {"Low_Fuel_Light", "lit: fuel low"},
+    {"Stall_Warning_Light", "lit: stall warning"},
+    {"Flaps_Light", "lit: flaps fully down"},
+    {"Gear_Lamps", "lit: gear down and locked"},
+};
+constexpr TokenValue kLampsLit[] = {
+    {289, "200000"}, {290, "105"}, {67, "1"}, {330, "16383"}, {331, "16384"}, {333, "16384"}, {334, "16384"},
+    {604, "0"},
+};
+
+template <typename Row>
+const Row* row_of(std::span<const Row> rows, const std::string& gauge) {
+    for (const Row& r : rows)
+        if (gauge == r.gauge) return &r;
+    return nullptr;
+}
+
+const char* token_meaning(uint32_t token) {
+    for (const TokenMeaning& t : kTokenMeanings)
+        if (t.token == token) return t.meaning;
+    return nullptr;
+}
 
 constexpr const char* kUnitsSwitch = "Metric_Switch";
 constexpr size_t kUnitsLeverElement = 1;  // image 1: British units
@@ -201,8 +372,29 @@ struct AreaFacts {
     uint32_t flags = 0;
     std::optional<PIXPOINT> at;  // where it was clicked; none when other areas cover it all
     std::string tooltip;
+    uint32_t help_id = 0;  // the tooltip is the simulator's own text for this help id
     ClickFacts clicks[std::size(kButtons)];
 };
+
+// An area that only shows a tooltip: a parent area that no clickable area overlaps.
+struct TooltipArea {
+    PIXBOX box{};
+    std::string tooltip;
+    uint32_t help_id = 0;
+};
+
+// The tooltip at a point: the text as the host formats it, and the help id when
+// the simulator supplies the text.
+std::pair<std::string, uint32_t> tooltip_at(Scene& s, int x, int y) {
+    std::string text = s.host->tooltip(*s.gauge, x, y).value_or("");
+    auto source = find_tooltip(s.gauge->mouse, x, y);
+    const bool from_simulator = source && (source->tooltip == nullptr || source->tooltip->action.text == nullptr);
+    return {text, from_simulator ? source->help_id : 0};
+}
+
+bool boxes_overlap(const PIXBOX& a, const PIXBOX& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 
 // A point of the area that a click with `flags` reaches (no earlier area covers
 // it): the middle when it can, else the first such point row by row.
@@ -231,7 +423,7 @@ size_t sound_plays() {
 // Only one panel is open at a time: the module's state is shared by every
 // instance of a gauge, as in the simulator, so two panels would disturb each other.
 std::vector<AreaFacts> click_every_area(const HandbookSource& source, const std::string& module,
-                                        const std::string& gauge) {
+                                        const std::string& gauge, std::vector<TooltipArea>* tooltip_areas) {
     std::vector<AreaFacts> areas;
     std::vector<std::array<std::optional<PIXPOINT>, std::size(kButtons)>> points;
     {
@@ -251,8 +443,23 @@ std::vector<AreaFacts> click_every_area(const HandbookSource& source, const std:
                 if (!f.at) f.at = at[b];
             }
             if (!f.at) f.at = reachable_point(layout, a, a.rect->mouse_flags);
-            if (f.at) f.tooltip = s.host->tooltip(*s.gauge, f.at->x, f.at->y).value_or("");
+            if (f.at) std::tie(f.tooltip, f.help_id) = tooltip_at(s, f.at->x, f.at->y);
             areas.push_back(std::move(f));
+        }
+        // Parent areas with a tooltip of their own and no clickable area over them.
+        if (tooltip_areas != nullptr) {
+            for (const MouseArea& a : layout.areas) {
+                if (a.rect->rect_type != MOUSE_RECT_PARENT || a.whole_gauge || a.box.w <= 0 || a.box.h <= 0) continue;
+                if (a.tooltip == nullptr && a.rect->help_id == 0) continue;  // the tooltip of an outer area
+                bool clickable = false;
+                for (const MouseArea& c : layout.areas)
+                    clickable |= c.rect->rect_type == MOUSE_RECT_CHILD && boxes_overlap(a.box, c.box);
+                if (clickable) continue;
+                TooltipArea t;
+                t.box = a.box;
+                std::tie(t.tooltip, t.help_id) = tooltip_at(s, a.box.x + a.box.w / 2, a.box.y + a.box.h / 2);
+                if (!t.tooltip.empty()) tooltip_areas->push_back(std::move(t));
+            }
         }
     }
     for (size_t i = 0; i < areas.size(); ++i) {
@@ -321,9 +528,12 @@ struct GaugeFacts {
     std::vector<Picture> pictures;
     bool dual_scale = false;
     std::vector<AreaFacts> areas;
+    std::vector<TooltipArea> tooltip_areas;
     std::set<uint32_t> tokens;
     SoundFacts sound;
     std::vector<std::string> problems;
+    int recommended_w = 0;  // 0: none known, the default width serves
+    std::string purpose;
 };
 
 GaugeFacts study_gauge(const HandbookSource& source, const std::string& module, const std::string& module_name,
@@ -365,13 +575,24 @@ GaugeFacts study_gauge(const HandbookSource& source, const std::string& module, 
                 if (p.caption.find("British") == std::string::npos) p.caption += ", metric units";
         }
     }
-    f.areas = click_every_area(source, module, f.name);
+    // A warning lamp is also pictured lit.
+    if (const LampLit* lamp = row_of<LampLit>(kLamps, f.name)) {
+        Scene s = open_scene(source, module, f.name, kLampsLit, false);
+        for (int i = 0; i < 3; ++i) s.host->frame();
+        for (bool night : {false, true})
+            f.pictures.push_back(picture_of(s, night, std::string(lamp->caption) + (night ? ", night" : ", day")));
+    }
+    f.areas = click_every_area(source, module, f.name, &f.tooltip_areas);
     f.sound = sound_of(source, module, f.name);
     f.problems.assign(problems.begin(), problems.end());
 
-    const int height = f.native_w > 0 ? int(std::lround(double(f.width_mm) * f.native_h / f.native_w)) : f.width_mm;
+    if (const RecommendedWidth* r = row_of<RecommendedWidth>(kRecommendedWidths, f.name)) f.recommended_w = r->width;
+    if (const Purpose* p = row_of<Purpose>(kPurposes, f.name)) f.purpose = p->text;
+    // The ready line gives the recommended width, the height from the bitmap's shape.
+    const int width = f.recommended_w > 0 ? f.recommended_w : f.width_mm;
+    const int height = f.native_w > 0 ? int(std::lround(double(width) * f.native_h / f.native_w)) : width;
     std::string parameters = ready_parameters(f.name);
-    f.line = "gauge00=" + module_name + "!" + f.name + ", 0, 0, " + std::to_string(f.width_mm) + ", " +
+    f.line = "gauge00=" + module_name + "!" + f.name + ", 0, 0, " + std::to_string(width) + ", " +
              std::to_string(std::max(1, height)) + (parameters.empty() ? "" : ", " + parameters);
     return f;
 }
@@ -446,6 +667,16 @@ std::string events_html(const ClickFacts& c) {
 
 std::string events_attribute(const ClickFacts& c) { return html(json_text(events_json(c.events))); }
 
+// A tooltip as a designer should read it: the gauge's own text, or, for a help
+// id, the simulator's own text for that id (the stand-in's stand-in text beside it).
+std::string tooltip_html(const std::string& text, uint32_t help_id) {
+    if (text.empty()) return "&ndash;";
+    if (help_id == 0) return html(text);
+    std::string out = "the simulator's own text for help id <code>" + hex(help_id) + "</code>";
+    if (text != "Tooltip " + hex(help_id)) out += " <small>(stand-in: " + html(text) + ")</small>";
+    return out;
+}
+
 void write_overlay(std::ostream& out, const GaugeFacts& f, const Picture& p) {
     out << "<svg viewBox=\"0 0 " << p.width << ' ' << p.height << "\" preserveAspectRatio=\"none\">";
     for (const AreaFacts& a : f.areas) {
@@ -462,7 +693,9 @@ void write_overlay(std::ostream& out, const GaugeFacts& f, const Picture& p) {
 void write_gauge(std::ostream& out, const GaugeFacts& f) {
     out << "<section class=\"gauge\" id=\"" << anchor(f) << "\" data-module=\"" << html(f.module)
         << "\" data-gauge=\"" << html(f.name) << "\">\n";
-    out << "<h2>" << html(f.name) << " <small>" << html(f.module) << "</small></h2>\n<div class=\"pictures\">";
+    out << "<h2>" << html(f.name) << " <small>" << html(f.module) << "</small></h2>\n";
+    if (!f.purpose.empty()) out << "<p class=\"purpose\">" << html(f.purpose) << "</p>\n";
+    out << "<div class=\"pictures\">";
     for (size_t i = 0; i < f.pictures.size(); ++i) {
         const Picture& p = f.pictures[i];
         // Small gauges are shown enlarged, pixel for pixel, to be seen at all; large
@@ -472,13 +705,19 @@ void write_gauge(std::ostream& out, const GaugeFacts& f) {
         const double scale = std::min(double(zoom), double(kShownWidth) / std::max(p.width, 1));
         const long shown_w = std::lround(p.width * scale), shown_h = std::lround(p.height * scale);
         out << "<figure class=\"" << (p.night ? "night" : "day") << "\"><div class=\"pic\" style=\"width:" << shown_w
-            << "px;height:" << shown_h << "px\"><img alt=\"" << html(f.name + ", " + p.caption) << "\" width=\""
+            << "px;aspect-ratio:" << shown_w << " / " << shown_h << "\"><img alt=\"" << html(f.name + ", " + p.caption) << "\" width=\""
             << shown_w << "\" height=\"" << shown_h << "\"" << (zoom > 1 ? " class=\"zoomed\"" : "")
             << " src=\"data:image/png;base64," << p.png_base64 << "\">";
         if (i == 0 && !f.areas.empty()) write_overlay(out, f, p);
         out << "</div><figcaption>" << html(p.caption) << "</figcaption></figure>";
     }
     out << "</div>\n<dl>";
+    if (f.recommended_w > 0) {
+        const long h = f.native_w > 0 ? std::lround(double(f.recommended_w) * f.native_h / f.native_w) : f.recommended_w;
+        out << "<dt>Recommended size</dt><dd data-recommended-width=\"" << f.recommended_w << "\">" << f.recommended_w
+            << " &times; " << std::max(1L, h)
+            << " (panel units on a main panel 1024 wide: its smallest text can be read; the release's panel uses it)</dd>";
+    }
     out << "<dt>Default width</dt><dd>" << f.width_mm << " (panel units; the bitmaps are " << f.native_w
         << " &times; " << f.native_h << " pixels)</dd>";
     out << "<dt>Panel line</dt><dd><code class=\"line\">" << html(f.line) << "</code></dd>";
@@ -489,7 +728,8 @@ void write_gauge(std::ostream& out, const GaugeFacts& f) {
     if (f.tokens.empty()) out << "none";
     bool first = true;
     for (uint32_t t : f.tokens) {
-        out << (first ? "" : ", ") << "<code>" << t << "</code>";
+        out << (first ? "" : "<br>") << "<code>" << t << "</code>";
+        if (const char* meaning = token_meaning(t)) out << " " << html(meaning);
         first = false;
     }
     out << "</dd><dt>Click sound</dt><dd>";
@@ -511,7 +751,7 @@ void write_gauge(std::ostream& out, const GaugeFacts& f) {
     if (f.areas.empty()) {
         out << "<p>No clickable area.</p>\n";
     } else {
-        out << "<table class=\"areas\"><thead><tr><th>#</th><th>area (x, y, w, h)</th><th>takes</th>"
+        out << "<div class=\"wide\"><table class=\"areas\"><thead><tr><th>#</th><th>area (x, y, w, h)</th><th>takes</th>"
                "<th>cursor</th><th>tooltip</th><th>clicked at</th><th>left click sends</th>"
                "<th>right click sends</th></tr></thead><tbody>\n";
         for (const AreaFacts& a : f.areas) {
@@ -528,7 +768,7 @@ void write_gauge(std::ostream& out, const GaugeFacts& f) {
                 out << name;
             else
                 out << a.cursor;
-            out << "</td><td>" << (a.tooltip.empty() ? "&ndash;" : html(a.tooltip)) << "</td><td>";
+            out << "</td><td>" << tooltip_html(a.tooltip, a.help_id) << "</td><td>";
             if (a.at)
                 out << a.at->x << ", " << a.at->y;
             else
@@ -537,6 +777,15 @@ void write_gauge(std::ostream& out, const GaugeFacts& f) {
             for (const ClickFacts& c : a.clicks) out << events_html(c);
             out << "</tr>\n";
         }
+        out << "</tbody></table></div>\n";
+    }
+    if (!f.tooltip_areas.empty()) {
+        out << "<p>Areas that only show a tooltip (a click there does nothing):</p>\n<table class=\"areas\"><thead>"
+               "<tr><th>area (x, y, w, h)</th><th>tooltip</th></tr></thead><tbody>\n";
+        for (const TooltipArea& t : f.tooltip_areas)
+            out << "<tr data-tooltip-area=\"" << t.box.x << ',' << t.box.y << ',' << t.box.w << ',' << t.box.h
+                << "\" data-tooltip=\"" << html(t.tooltip) << "\"><td>" << t.box.x << ", " << t.box.y << ", "
+                << t.box.w << ", " << t.box.h << "</td><td>" << tooltip_html(t.tooltip, t.help_id) << "</td></tr>\n";
         out << "</tbody></table>\n";
     }
     out << "</section>\n";
@@ -555,7 +804,7 @@ main { flex: 1; min-width: 0; padding: 0 24px 40px; }
 section { border-bottom: 1px solid #cfccc2; padding: 12px 0 18px; }
 section.gauge h2 small { font-weight: normal; color: #6b6d68; font-size: 14px; }
 .pictures { display: flex; flex-wrap: wrap; gap: 12px; align-items: flex-end; }
-figure { margin: 0; }
+figure { margin: 0; max-width: 100%; min-width: 0; }
 figcaption { font-size: 13px; color: #5b5d58; }
 .pic { position: relative; display: inline-block; background: #3e4240; padding: 0; }
 figure.night .pic { background: #141615; }
@@ -578,6 +827,35 @@ td.none { color: #9a9c96; }
 small.sound { color: #2c5f8a; }
 .problems { color: #a01c12; }
 .hidden { display: none !important; }
+section, tr[id] { scroll-margin-top: 64px; }
+p.purpose { margin: 2px 0 8px; font-style: italic; }
+.wide { max-width: 100%; overflow-x: auto; }
+.pic { max-width: 100%; }
+code.line, dd { overflow-wrap: anywhere; }
+pre { overflow-x: auto; }
+nav summary { font-weight: bold; font-size: 17px; cursor: pointer; margin: 6px 0; }
+#nothing { font-size: 17px; padding: 16px 0; }
+@media (max-width: 700px) {
+  header { flex-wrap: wrap; gap: 6px; padding: 6px 12px; }
+  header input { width: 100%; box-sizing: border-box; }
+  #layout { display: block; }
+  nav { position: static; max-height: none; padding: 4px 12px; border-bottom: 1px solid #cfccc2; }
+  main { padding: 0 12px 30px; }
+  section, tr[id] { scroll-margin-top: 96px; }
+}
+@media print {
+  header, nav, #search, #nothing { display: none !important; }
+  body { background: #fff; font-size: 11px; }
+  #layout { display: block; }
+  main { padding: 0; }
+  section { break-inside: auto; }
+  .wide { overflow: visible; }
+  table { width: 100%; table-layout: fixed; font-size: 9px; }
+  th, td { overflow-wrap: anywhere; padding: 2px 3px; }
+  .pic { max-width: 45%; }
+  .pic svg { display: none; }
+  @page { size: A4; margin: 12mm; }
+}
 )";
 
 const char kScript[] = R"(
@@ -585,16 +863,24 @@ const char kScript[] = R"(
   var box = document.getElementById('search');
   var sections = document.querySelectorAll('main section');
   var links = document.querySelectorAll('nav li');
+  var nothing = document.getElementById('nothing');
+  var contents = document.querySelector('nav details');
+  // On a narrow screen the contents start folded, so that the page comes first.
+  if (contents && window.matchMedia('(max-width: 700px)').matches) contents.open = false;
   box.addEventListener('input', function () {
     var words = box.value.toLowerCase().split(/\s+/).filter(Boolean);
+    var found = 0;
     sections.forEach(function (s) {
       var text = (s.textContent + ' ' + (s.dataset.gauge || '')).toLowerCase();
       var shown = words.every(function (w) { return text.indexOf(w) >= 0; });
       s.classList.toggle('hidden', !shown);
+      if (shown) found++;
       links.forEach(function (li) {
         if (li.dataset.target === s.id) li.classList.toggle('hidden', !shown);
       });
     });
+    nothing.textContent = 'Nothing found for \u201c' + box.value.trim() + '\u201d.';
+    nothing.classList.toggle('hidden', found > 0);
   });
 })();
 )";
@@ -667,6 +953,10 @@ each <code>_</code> shown as a blank, at most 7 characters. Its options:</p>
 <pre><code>gauge26=Korvane!Registration, 760, 590, 150, 25, tD-IABC r255 g255 b0 fArial
 gauge26=Korvane!Registration, 760, 590, 150, 25, r0 g0 b255 fCourier New
 </code></pre>
+<p id="plate-shared"><strong>One colour and one font per panel.</strong> The colour and the font are kept
+in the module, not in the plate: they belong to the gauge's one definition, which every instance shares.
+Two registration plates in one panel therefore show the same colour and font, those of the plate
+installed last (the later line).</p>
 </section>
 )";
 
@@ -703,7 +993,7 @@ void write_handbook(const HandbookSource& source, std::ostream& out) {
     out << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<header><h1>Gauge handbook: ";
     for (size_t i = 0; i < modules.size(); ++i) out << (i ? " and " : "") << html(modules[i].name);
     out << "</h1><input id=\"search\" type=\"search\" placeholder=\"Search gauges, tooltips, events, variables\" "
-           "aria-label=\"Search\"></header>\n<div id=\"layout\">\n<nav id=\"contents\"><h2>Contents</h2><ol>"
+           "aria-label=\"Search\"></header>\n<div id=\"layout\">\n<nav id=\"contents\"><details open><summary>Contents</summary><ol>"
            "<li data-target=\"reading\"><a href=\"#reading\">How to read this handbook</a></li></ol>";
     for (const ModuleFacts& m : modules) {
         out << "<h3>" << html(m.name) << "</h3><ol>";
@@ -713,7 +1003,7 @@ void write_handbook(const HandbookSource& source, std::ostream& out) {
         out << "</ol>";
     }
     out << "<ol><li data-target=\"parameters\"><a href=\"#parameters\">Window buttons and the registration "
-           "plate</a></li></ol></nav>\n<main>\n"
+           "plate</a></li></ol></details></nav>\n<main>\n<p id=\"nothing\" class=\"hidden\" role=\"status\"></p>\n"
         << kIntroduction;
     for (const ModuleFacts& m : modules)
         for (const GaugeFacts& g : m.gauges) write_gauge(out, g);
@@ -724,13 +1014,25 @@ int handbook_command(const CliOptions& options, const std::string& default_modul
     if (options.output.empty()) throw CliError("-o FILE is required");
     HandbookSource source;
     if (!options.positional.empty()) source.modules = options.positional;
+    check_module_dirs(options.module_dirs);
     source.module_dirs = options.module_dirs;
     source.module_dirs.push_back(default_module_dir);
     std::ostringstream page;
     write_handbook(source, page);
-    std::ofstream file(options.output, std::ios::binary);
-    file << page.str();
-    if (!file.flush()) throw CliError("cannot write " + options.output);
+    // Whole or not at all: a half-written page never replaces the last one.
+    const std::string partial = options.output + ".partial";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file << page.str();
+        if (!file.flush()) {
+            std::remove(partial.c_str());
+            throw CliError("cannot write " + options.output);
+        }
+    }
+    if (std::rename(partial.c_str(), options.output.c_str()) != 0) {
+        std::remove(partial.c_str());
+        throw CliError("cannot write " + options.output);
+    }
     return 0;
 }
 

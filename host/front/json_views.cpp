@@ -66,6 +66,17 @@ Json problems_json(const std::vector<std::string>& problems) {
     return p;
 }
 
+Json modules_json(const Host& h) {
+    Json list = Json::array();
+    for (const auto& m : h.modules()) {
+        Json j = Json::object();
+        j["module"] = Json(m->name());
+        j["file"] = Json(m->path());
+        list.push_back(j);
+    }
+    return list;
+}
+
 std::string hex(uint32_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%X", v);

@@ -25,6 +25,8 @@ Json element_json(const ElementState& state, size_t index);
 // Window, module, gauge, place, elements, instance (1 for the first of its name).
 Json gauge_json(const Host& host, const GaugeInstance& gauge);
 Json problems_json(const std::vector<std::string>& problems);
+// The modules loaded: [{"module": name, "file": the file it was loaded from}].
+Json modules_json(const Host& host);
 std::string hex(uint32_t value);
 // {"event":"0x10022","value":0} per event, in order.
 Json events_json(const std::vector<KeyEvent>& events);

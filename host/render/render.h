@@ -209,6 +209,8 @@ private:
     PixelSize screen_{1, 1};
     std::map<int, WindowPlacement> placements_;
     std::vector<const PanelWindow*> drawing_order_;
+    // Windows said not to fit the screen, so that each is said once.
+    std::set<std::string> off_screen_said_;
     bool window_shown(const PanelWindow& window) const;
     void report_once(const std::string& problem);
 

@@ -121,6 +121,17 @@ void Renderer::place_windows() {
         placements_[w.number] = w.vcockpit ? place_texture(w, design) : place_window(w, design, screen_, unit_scale);
         if (!w.vcockpit) drawing_order_.push_back(&w);
     }
+    // A window that does not fit the screen is partly out of the pilot's reach.
+    for (const PanelWindow* w : drawing_order_) {
+        const WindowPlacement& p = placements_[w->number];
+        if (p.x >= 0 && p.y >= 0 && p.x + p.size.width <= screen_.width && p.y + p.size.height <= screen_.height)
+            continue;
+        std::string message = w->label() + " does not fit the screen: it takes " + std::to_string(p.size.width) +
+                              "x" + std::to_string(p.size.height) + " pixels at " + std::to_string(p.x) + "," +
+                              std::to_string(p.y) + " on a screen of " + std::to_string(screen_.width) + "x" +
+                              std::to_string(screen_.height);
+        if (off_screen_said_.insert(message).second) host_.report(message);
+    }
     std::stable_sort(drawing_order_.begin(), drawing_order_.end(),
                      [](const PanelWindow* a, const PanelWindow* b) { return a->zorder < b->zorder; });
 }

@@ -59,15 +59,31 @@ void set_magneto_selector(Variables& vars, uint32_t token, uint32_t position) {
     if (position <= MAGNETO_START) vars.set_unsigned(token, position);
 }
 
-// The engine's magneto selector (tokens 400 and 399, the magnetos labelled M1 and
+// The engine's magneto switch (tokens 400 and 399, the magnetos labelled M1 and
 // M2, each 0 or 1): positions 0, M1, M2, M1+2 from the bottom, one step up or down.
 constexpr uint32_t TOKEN_MAGNETO_M2 = 399, TOKEN_MAGNETO_M1 = 400;
+
+// Engine 1 has one pair of magnetos, shown by two selectors: the selector token
+// (132) and the switch's two magnetos (400 for M1, 399 for M2). Whichever an
+// event moves, the other follows, so that both levers show the same magnetos:
+// selector position 1 is the magneto its lever labels M2 (token 399) alone,
+// position 2 the one labelled M1 (token 400) alone, 3 both, and 4, the starter,
+// runs both.
+void magnetos_from_selector(Variables& vars) {
+    uint32_t position = vars.unsigned_value(TOKEN_MAGNETO_1);
+    if (position > MAGNETO_START) return;
+    if (position == MAGNETO_START) position = MAGNETO_BOTH;
+    vars.set_number(TOKEN_MAGNETO_M2, (position & MAGNETO_OF_POSITION_1) ? 1.0 : 0.0);
+    vars.set_number(TOKEN_MAGNETO_M1, (position & MAGNETO_OF_POSITION_2) ? 1.0 : 0.0);
+}
+
 void step_engine_magnetos(Variables& vars, int delta) {
     int position = 2 * (vars.number(TOKEN_MAGNETO_M2) > 0.0 ? 1 : 0) +
                    (vars.number(TOKEN_MAGNETO_M1) > 0.0 ? 1 : 0);
     position = std::clamp(position + delta, 0, 3);
     vars.set_number(TOKEN_MAGNETO_M2, position / 2);
     vars.set_number(TOKEN_MAGNETO_M1, position % 2);
+    vars.set_unsigned(TOKEN_MAGNETO_1, (position / 2) * MAGNETO_OF_POSITION_1 + (position % 2) * MAGNETO_OF_POSITION_2);
 }
 
 // A lever set by an event value of 0 (closed) to 16384 (full): the token holds
@@ -84,9 +100,10 @@ const KeyEventRule kRules[] = {
     {0x00000, "none", [](Variables&, uint32_t) {}},
 
     // Magneto 1, Magneto 2 (Sollwick): the magneto selectors of engines 1 and 2.
-    {0x10188, "MAGNETO1_SWITCH_1", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_1, MAGNETO_OF_POSITION_1); }},
-    {0x10189, "MAGNETO1_SWITCH_2", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_1, MAGNETO_OF_POSITION_2); }},
-    {0x1018C, "MAGNETO1_SET", [](Variables& v, uint32_t value) { set_magneto_selector(v, TOKEN_MAGNETO_1, value); }},
+    // Engine 1's switch magnetos (Magnetos_Switch) follow its selector.
+    {0x10188, "MAGNETO1_SWITCH_1", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_1, MAGNETO_OF_POSITION_1); magnetos_from_selector(v); }},
+    {0x10189, "MAGNETO1_SWITCH_2", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_1, MAGNETO_OF_POSITION_2); magnetos_from_selector(v); }},
+    {0x1018C, "MAGNETO1_SET", [](Variables& v, uint32_t value) { set_magneto_selector(v, TOKEN_MAGNETO_1, value); magnetos_from_selector(v); }},
     {0x1018E, "MAGNETO2_SWITCH_1", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_2, MAGNETO_OF_POSITION_1); }},
     {0x1018F, "MAGNETO2_SWITCH_2", [](Variables& v, uint32_t) { switch_magneto(v, TOKEN_MAGNETO_2, MAGNETO_OF_POSITION_2); }},
     {0x10192, "MAGNETO2_SET", [](Variables& v, uint32_t value) { set_magneto_selector(v, TOKEN_MAGNETO_2, value); }},
@@ -120,7 +137,8 @@ const KeyEventRule kRules[] = {
     // Gear_Lever: the gear lever (token 331) between up (0) and down (16384); the
     // legs follow it frame by frame (advance).
     {0x10022, "GEAR_TOGGLE", [](Variables& v, uint32_t) { v.set_number(TOKEN_GEAR_LEVER, v.number(TOKEN_GEAR_LEVER) >= GEAR_LEVER_DOWN_FROM ? 0.0 : GEAR_DOWN); }},
-    // Magnetos_Switch: the engine's magneto selector one position up or down.
+    // Magnetos_Switch: the engine's magneto selector one position up or down; engine 1's
+    // selector token (132) follows.
     {0x10062, "MAGNETO_DECR", [](Variables& v, uint32_t) { step_engine_magnetos(v, -1); }},
     {0x10063, "MAGNETO_INCR", [](Variables& v, uint32_t) { step_engine_magnetos(v, +1); }},
     // Starter_Knob: the starter engages while the button is held (the host repeats
