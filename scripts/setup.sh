@@ -10,6 +10,10 @@ packages=(
     clang libclang-rt-14-dev
     g++-multilib qemu-user-static
     libboost-dev libdeflate-dev nlohmann-json3-dev chromium
+    # FlightGear as a world for the tests and `make fly`: the simulator and its
+    # base data, a virtual screen (xvfb, xauth) and a session bus (dbus).
+    flightgear flightgear-data-base
+    xvfb xauth dbus
 )
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

@@ -355,6 +355,13 @@ private:
             windows.push_back(std::move(one));
         }
         j["windows"] = std::move(windows);
+        // The world behind the gauges, and for one fed from outside how its data come.
+        std::optional<WorldLink> link = host_.world().link();
+        j["world"] = Json(link ? link->world : "stand-in");
+        if (link) {
+            j["link"] = Json(link->state);
+            j["link_message"] = Json(link->message);
+        }
         return j;
     }
 
@@ -412,6 +419,7 @@ private:
     RunSession session_;
     ServeOptions options_;
     std::optional<FlightProfile> flight_;
+    std::string link_state_;  // the world's link as the pages last heard it
     std::string token_;
     HostCheck hosts_;
     std::ostream& err_;
@@ -832,6 +840,11 @@ int LiveServer::advance() {
 
 void LiveServer::tick() {
     const bool updated = advance() > 0;
+    // A world's link that changed (data came, stopped, came back) goes to every page.
+    if (std::optional<WorldLink> link = host_.world().link(); link && link->state != link_state_) {
+        link_state_ = link->state;
+        broadcast("{\"state\":" + json_text(state_json()) + "}");
+    }
     Json sounds = take_sounds();
     if (!sounds.empty()) broadcast("{\"sounds\":" + json_text(sounds) + "}");
     if (updated) push();
