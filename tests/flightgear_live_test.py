@@ -65,11 +65,11 @@ class FlightGear:
     def start(self):
         env = dict(os.environ)
         env.pop("DISPLAY", None)  # always the virtual screen in tests
-        log = open(self.log_path, "ab")
-        self.proc = subprocess.Popen(
-            [os.path.join(ROOT, "scripts", "flightgear.sh"), str(self.udp_port), str(self.http_port), "--",
-             "--generic=socket,out,20,127.0.0.1,%d,udp,panelhost" % self.serve_port],
-            stdout=log, stderr=subprocess.STDOUT, env=env, start_new_session=True)
+        with open(self.log_path, "ab") as log:
+            self.proc = subprocess.Popen(
+                [os.path.join(ROOT, "scripts", "flightgear.sh"), str(self.udp_port), str(self.http_port), "--",
+                 "--generic=socket,out,20,127.0.0.1,%d,udp,panelhost" % self.serve_port],
+                stdout=log, stderr=subprocess.STDOUT, env=env, start_new_session=True)
 
     def stop(self, sig=signal.SIGKILL):
         if self.proc and self.proc.poll() is None:
@@ -83,7 +83,7 @@ class FlightGear:
 
     def get(self, prop):
         with urllib.request.urlopen("http://127.0.0.1:%d/json%s" % (self.http_port, prop), timeout=5) as r:
-            return json.load(r)["value"]
+            return json.load(r).get("value")
 
 
 class RunSession:
@@ -147,7 +147,7 @@ def wait_until(what, check, seconds, step=0.5):
             value = check()
             if value:
                 return value
-        except (OSError, ValueError, KeyError):
+        except (OSError, ValueError, KeyError, TypeError):
             pass
         time.sleep(step)
     raise AssertionError("%s: not within %d s" % (what, seconds))
@@ -158,10 +158,18 @@ def angle_difference(a, b):
 
 
 class FlightGearLive(unittest.TestCase):
-    fg = run = serve = None
+    fg = session = serve = None
 
     @classmethod
     def setUpClass(cls):
+        try:
+            cls.start_all()
+        except BaseException:
+            cls.tearDownClass()  # not called by unittest when the set-up fails
+            raise
+
+    @classmethod
+    def start_all(cls):
         for tool in ("fgfs", "xvfb-run", "dbus-run-session"):
             if shutil.which(tool) is None and not os.path.exists("/usr/games/" + tool):
                 raise AssertionError(tool + " is missing: scripts/setup.sh installs FlightGear for the tests")
@@ -170,7 +178,7 @@ class FlightGearLive(unittest.TestCase):
         udp_port = free_pair()
         serve_udp = free_port()
         cls.fg = FlightGear(udp_port, udp_port + 1, serve_udp, os.path.join(cls.work, "fgfs.log"))
-        cls.run = RunSession(udp_port, os.path.join(cls.work, "run.log"))
+        cls.session = RunSession(udp_port, os.path.join(cls.work, "run.log"))
         cls.serve = Serve(serve_udp, os.path.join(cls.work, "serve.log"))
         cls.fg.start()
         started = time.monotonic()
@@ -179,15 +187,18 @@ class FlightGearLive(unittest.TestCase):
         wait_until("FlightGear's first datagram at the live page",
                    lambda: cls.serve.state().get("link") == "live", START_WAIT_S)
         wait_until("FlightGear's first datagram at the run session",
-                   lambda: cls.run.ask("frame 2").get("link") == "live", 60)
-        wait_until("FlightGear's HTTP server", lambda: cls.fg.get("/sim/time/elapsed-sec") is not None, 60)
+                   lambda: cls.session.ask("frame 2").get("link") == "live", 60)
+        # The first datagrams come while FlightGear still loads: wait for the flight itself.
+        wait_until("FlightGear's c172p flying (engine above 500 rpm)",
+                   lambda: float(cls.fg.get("/engines/engine[0]/rpm")) > 500 and
+                   float(cls.fg.get("/instrumentation/airspeed-indicator/indicated-speed-kt")) > 40, 120)
         print("FlightGear linked after %.0f s" % (time.monotonic() - started), file=sys.stderr)
         # The radios are in the radio stack (window 1), opened by its button.
-        cls.run.ask("click Radios_Toggle 9,9")
+        cls.session.ask("click Radios_Toggle 9,9")
 
     @classmethod
     def tearDownClass(cls):
-        for part in (cls.run, cls.serve):
+        for part in (cls.session, cls.serve):
             if part:
                 part.close()
         if cls.fg:
@@ -210,10 +221,10 @@ class FlightGearLive(unittest.TestCase):
         start = time.monotonic()
         samples = 0
         while time.monotonic() - start < 20:
-            self.run.ask("frame 9")  # half a second of real time
+            self.session.ask("frame 9")  # half a second of real time
             # FlightGear's values around the panel's, so a fast change cannot pass between them.
             before = {t: float(self.fg.get(p)) for t, p, *_ in rows}
-            answer = self.run.ask("vars " + " ".join(str(t) for t, *_ in rows))["variables"]
+            answer = self.session.ask("vars " + " ".join(str(t) for t, *_ in rows))["variables"]
             after = {t: float(self.fg.get(p)) for t, p, *_ in rows}
             for token, prop, per_unit, tolerance in rows:
                 panel = answer[str(token)] / per_unit
@@ -231,19 +242,19 @@ class FlightGearLive(unittest.TestCase):
         self.assertGreater(max(seen[74]) - min(seen[74]), 1.0)
         self.assertGreater(min(seen[390]), 500)
         # The needles show the tokens: the tachometer's and the airspeed indicator's.
-        gauges = self.run.ask("state Tachometer")["gauges"][0]
+        gauges = self.session.ask("state Tachometer")["gauges"][0]
         values = [e.get("value") for e in gauges["elements"] if isinstance(e.get("value"), (int, float))]
-        rpm = self.run.ask("vars 390")["variables"]["390"]
+        rpm = self.session.ask("vars 390")["variables"]["390"]
         self.assertTrue(any(abs(v - rpm) < 60 for v in values), (values, rpm))
 
     def test_3_clicks_change_flightgears_properties(self):
-        fg, run = self.fg, self.run
+        fg, run = self.fg, self.session
         # ADF band knob, right half: band 2 from band 1 tunes 410.0 kHz.
         fg_post(fg, "/instrumentation/adf/frequencies/selected-khz", 350)
         wait_until("the ADF on 350 kHz at the panel",
                    lambda: run.ask("frame 2") and run.ask("vars 16")["variables"]["16"] == 0x350, 10, 0.1)
         answer = run.ask("click Radio_ADF_EZ6 590,260")
-        self.assertIn(0x1024A, [e["id"] for e in answer["events"]], answer)
+        self.assertIn(0x1024A, [int(e["event"], 16) for e in answer["events"]], answer)
         wait_until("FlightGear's ADF on 410 kHz",
                    lambda: abs(fg.get("/instrumentation/adf/frequencies/selected-khz") - 410.0) < 0.01, 5, 0.1)
 
@@ -270,13 +281,13 @@ class FlightGearLive(unittest.TestCase):
                    lambda: run.ask("frame 2") and run.ask("vars 399 400")["variables"] == {"399": 1, "400": 1},
                    10, 0.1)
         answer = run.ask("click Magnetos_Switch 20,100")
-        self.assertIn(0x10062, [e["id"] for e in answer["events"]], answer)
+        self.assertIn(0x10062, [int(e["event"], 16) for e in answer["events"]], answer)
         wait_until("FlightGear's magnetos on 2",
                    lambda: int(fg.get("/controls/engines/engine[0]/magnetos")) == 2, 5, 0.1)
         fg_post(fg, "/controls/engines/engine[0]/magnetos", 3)
 
     def test_4_killing_flightgear_shows_link_lost_within_a_second_and_a_restart_relinks(self):
-        run, serve = self.run, self.serve
+        run, serve = self.session, self.serve
         run.ask("frame 4")
         kept = run.ask("vars 61 74 390")["variables"]
         self.fg.stop(signal.SIGKILL)

@@ -209,7 +209,8 @@ TEST(FlightGearWorldDatagrams, HostileDatagramsAreRefusedOrClampedAndNeverTakeTh
         EXPECT_EQ(f.world->refused(), c.taken ? 0u : 1u) << c.what;
         // Whatever came, every token the table drives is a finite number.
         for (uint32_t t : host::flightgear_tokens()) {
-            if (!host::token_is_integer(t)) EXPECT_TRUE(std::isfinite(f.vars.number(t))) << c.what << " token " << t;
+            if (host::token_is_integer(t)) continue;
+            EXPECT_TRUE(std::isfinite(f.vars.number(t))) << c.what << " token " << t;
         }
     }
 }

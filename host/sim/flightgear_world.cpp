@@ -12,6 +12,10 @@
 #include <thread>
 #include <utility>
 
+#include <sys/ioctl.h>
+#include <sys/time.h>
+#include <linux/sockios.h>
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -37,6 +41,10 @@ constexpr double STARTER_RELEASE_S = 0.3;
 // Datagrams read per gauge update: FlightGear sends 20 a second, so a flood
 // waits in the socket (and past its buffer is lost) rather than holding up the page.
 constexpr int kDatagramsPerUpdate = 256;
+// The socket's receive buffer: a few seconds of FlightGear's datagrams, so that
+// what waits while nobody reads (between a script's commands) is read in one
+// update and a flood cannot pile up more.
+constexpr int kReceiveBufferBytes = 64 * 1024;
 // Writes waiting for FlightGear's HTTP server; past this the oldest go.
 constexpr size_t kWritesWaiting = 256;
 constexpr std::chrono::milliseconds kHttpTimeout{1500};
@@ -192,6 +200,7 @@ FlightGearWorld::FlightGearWorld(Variables& vars, const FlightGearOptions& optio
     net_->socket.open(local.protocol(), ec);
     if (!ec) net_->socket.bind(local, ec);
     if (!ec) net_->socket.non_blocking(true, ec);
+    if (!ec) net_->socket.set_option(net::socket_base::receive_buffer_size(kReceiveBufferBytes), ec);
     if (ec)
         throw FlightGearError("cannot take UDP port " + std::to_string(options_.port) + " on " +
                               bind_to.to_string() + " for FlightGear's datagrams: " + ec.message() +
@@ -218,6 +227,18 @@ int FlightGearWorld::udp_port() const {
     boost::system::error_code ec;
     auto e = net_->socket.local_endpoint(ec);
     return ec ? 0 : e.port();
+}
+
+// When the datagram just read came: the kernel's time stamp of it, on the steady clock.
+FlightGearWorld::Clock::time_point FlightGearWorld::arrival_time() const {
+    const Clock::time_point now = Clock::now();
+    struct timeval stamp {};
+    if (ioctl(net_->socket.native_handle(), SIOCGSTAMP, &stamp) != 0) return now;
+    struct timeval wall {};
+    gettimeofday(&wall, nullptr);
+    const double age_s = double(wall.tv_sec - stamp.tv_sec) + double(wall.tv_usec - stamp.tv_usec) * 1e-6;
+    if (!(age_s > 0.0) || age_s > 3600.0) return now;
+    return now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(age_s));
 }
 
 void FlightGearWorld::say(const std::string& line) { err_ << "panel-host: " << line << std::endl; }
@@ -253,7 +274,7 @@ std::optional<WorldLink> FlightGearWorld::link() const {
     return l;
 }
 
-bool FlightGearWorld::take_datagram(std::string_view bytes, const std::string& from, Clock::time_point now) {
+bool FlightGearWorld::take_datagram(std::string_view bytes, const std::string& from, Clock::time_point arrived) {
     if (from != peer_) {
         ++dropped_foreign_;
         if (told_.insert("foreign " + from).second && told_.size() < 64)
@@ -273,18 +294,20 @@ bool FlightGearWorld::take_datagram(std::string_view bytes, const std::string& f
     }
     apply_flightgear_reading(*reading, vars_);
     ++taken_;
-    last_datagram_ = now;
-    if (state_ != LinkState::live) {
-        say(state_ == LinkState::no_data ? "FlightGear linked: its flight drives the gauges"
-                                         : "FlightGear linked again");
-        state_ = LinkState::live;
-    }
+    last_datagram_ = std::max(last_datagram_, arrived);
+    update_link(Clock::now());
     return true;
 }
 
 void FlightGearWorld::update_link(Clock::time_point now) {
-    if (state_ == LinkState::live &&
-        std::chrono::duration<double>(now - last_datagram_).count() > options_.lost_after_s) {
+    // Live while the last datagram is fresh: one that waited in the socket since
+    // before FlightGear stopped brings its values, not the link.
+    const bool fresh = taken_ > 0 && std::chrono::duration<double>(now - last_datagram_).count() <= options_.lost_after_s;
+    if (fresh && state_ != LinkState::live) {
+        say(state_ == LinkState::no_data ? "FlightGear linked: its flight drives the gauges"
+                                         : "FlightGear linked again");
+        state_ = LinkState::live;
+    } else if (!fresh && state_ == LinkState::live) {
         state_ = LinkState::lost;
         say("link to FlightGear lost: no datagram for " + number_text(options_.lost_after_s) +
             " s; the gauges keep their last values until it comes back");
@@ -316,7 +339,7 @@ void FlightGearWorld::advance(double seconds) {
         if (ec) continue;  // an ICMP error for an earlier datagram and the like
         net::ip::address a = from.address();
         if (a.is_v6() && a.to_v6().is_v4_mapped()) a = net::ip::make_address_v4(net::ip::v4_mapped, a.to_v6());
-        take_datagram(std::string_view(net_->buffer.data(), n), a.to_string(), Clock::now());
+        take_datagram(std::string_view(net_->buffer.data(), n), a.to_string(), arrival_time());
     }
     auto now = Clock::now();
     update_link(now);

@@ -63,10 +63,10 @@ public:
     const std::set<uint32_t>& tokens() const override;
     std::optional<WorldLink> link() const override;
 
-    // One datagram as it came from `from`: dropped unless from FlightGear's
-    // address, refused unless the protocol's, else written into the tokens.
-    // Returns whether it was taken.
-    bool take_datagram(std::string_view bytes, const std::string& from, Clock::time_point now);
+    // One datagram as it came from `from` at `arrived`: dropped unless from
+    // FlightGear's address, refused unless the protocol's, else written into the
+    // tokens. Returns whether it was taken.
+    bool take_datagram(std::string_view bytes, const std::string& from, Clock::time_point arrived);
 
     uint64_t taken() const { return taken_; }
     uint64_t refused() const { return refused_; }
@@ -80,6 +80,7 @@ private:
     struct Sender;
     void say(const std::string& line);
     void update_link(Clock::time_point now);
+    Clock::time_point arrival_time() const;
     void send(const std::vector<FgWrite>& writes);
 
     FlightGearOptions options_;
