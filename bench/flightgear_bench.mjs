@@ -34,7 +34,7 @@ function datagram(t) {
     "/consumables/fuel/total-fuel-gal_us": 30, "/consumables/fuel/tank[0]/capacity-gal_us": 21.5,
     "/consumables/fuel/tank[1]/capacity-gal_us": 21.5, "/instrumentation/adf/frequencies/selected-khz": 392,
     "/instrumentation/nav[0]/frequencies/selected-mhz": 112, "/instrumentation/comm[0]/frequencies/selected-mhz": 118.3,
-    "/instrumentation/transponder/id-code": 1200, "/controls/engines/engine[0]/magnetos": 3,
+    "/instrumentation/transponder/id-code": 1200, "/controls/switches/magnetos": 3,
     "/controls/engines/engine[0]/throttle": 0.75,
   };
   return Buffer.from(nodes.map(n => (v[n] ?? 0).toFixed(4)).join("\t") + "\n");

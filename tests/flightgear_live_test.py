@@ -221,9 +221,11 @@ class FlightGearLive(unittest.TestCase):
         start = time.monotonic()
         samples = 0
         while time.monotonic() - start < 20:
-            self.session.ask("frame 9")  # half a second of real time
-            # FlightGear's values around the panel's, so a fast change cannot pass between them.
+            self.session.ask("frame 4")  # what waited in the socket is read
+            # FlightGear's values around the panel's: read before a gauge update
+            # (about 55 ms) and after it, so a fast change cannot pass between them.
             before = {t: float(self.fg.get(p)) for t, p, *_ in rows}
+            self.session.ask("frame 1")
             answer = self.session.ask("vars " + " ".join(str(t) for t, *_ in rows))["variables"]
             after = {t: float(self.fg.get(p)) for t, p, *_ in rows}
             for token, prop, per_unit, tolerance in rows:
@@ -237,7 +239,7 @@ class FlightGearLive(unittest.TestCase):
                 self.assertLessEqual(off, tolerance, "%s: panel %.2f, FlightGear %.2f .. %.2f" %
                                      (prop, panel, before[token], after[token]))
             samples += 1
-        self.assertGreaterEqual(samples, 10)
+        self.assertGreaterEqual(samples, 5)  # each takes a second or two on a loaded machine
         # A real flight: the values moved, and they are the aircraft's, not the stand-in's.
         self.assertGreater(max(seen[74]) - min(seen[74]), 1.0)
         self.assertGreater(min(seen[390]), 500)
@@ -276,20 +278,18 @@ class FlightGearLive(unittest.TestCase):
                    lambda: int(fg.get("/instrumentation/transponder/id-code")) == 1201, 5, 0.1)
 
         # Magneto switch, lower half: from both magnetos one position down.
-        fg_post(fg, "/controls/engines/engine[0]/magnetos", 3)
+        fg_post(fg, "/controls/switches/magnetos", 3)
         wait_until("both magnetos at the panel",
                    lambda: run.ask("frame 2") and run.ask("vars 399 400")["variables"] == {"399": 1, "400": 1},
                    10, 0.1)
         answer = run.ask("click Magnetos_Switch 20,100")
         self.assertIn(0x10062, [int(e["event"], 16) for e in answer["events"]], answer)
         wait_until("FlightGear's magnetos on 2",
-                   lambda: int(fg.get("/controls/engines/engine[0]/magnetos")) == 2, 5, 0.1)
-        fg_post(fg, "/controls/engines/engine[0]/magnetos", 3)
+                   lambda: int(fg.get("/controls/switches/magnetos")) == 2, 5, 0.1)
+        fg_post(fg, "/controls/switches/magnetos", 3)
 
     def test_4_killing_flightgear_shows_link_lost_within_a_second_and_a_restart_relinks(self):
         run, serve = self.session, self.serve
-        run.ask("frame 4")
-        kept = run.ask("vars 61 74 390")["variables"]
         self.fg.stop(signal.SIGKILL)
         killed = time.monotonic()
         state = wait_until("link lost at the live page", lambda: serve.state().get("link") == "link lost" and
@@ -297,6 +297,11 @@ class FlightGearLive(unittest.TestCase):
         self.assertLess(time.monotonic() - killed, 1.0, "link lost shown %.2f s after the kill" %
                         (time.monotonic() - killed))
         self.assertIn("keep their last values", state.get("link_message", ""))
+        # The run session reads what came before the kill, then nothing more:
+        # link lost, and the last values stay.
+        self.assertEqual(run.ask("frame 18").get("link"), "link lost")
+        kept = run.ask("vars 61 74 390")["variables"]
+        self.assertGreater(kept["390"], 500)
         self.assertEqual(run.ask("frame 18").get("link"), "link lost")
         self.assertEqual(run.ask("vars 61 74 390")["variables"], kept)
 

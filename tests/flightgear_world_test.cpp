@@ -125,9 +125,9 @@ TEST(FlightGearProtocol, EveryPropertyReachesItsTokenInTheTokensUnit) {
         {"/instrumentation/comm[0]/frequencies/selected-mhz", "118.125", 23, 0x1812},
         {"/instrumentation/comm[0]/frequencies/selected-mhz", "121.5", 23, 0x2150},
         {"/instrumentation/transponder/id-code", "7000", 38, 0x7000},
-        {"/controls/engines/engine[0]/magnetos", "2", 399, 1},
-        {"/controls/engines/engine[0]/magnetos", "2", 400, 0},
-        {"/controls/engines/engine[0]/magnetos", "3", 132, 3},
+        {"/controls/switches/magnetos", "2", 399, 1},
+        {"/controls/switches/magnetos", "2", 400, 0},
+        {"/controls/switches/magnetos", "3", 132, 3},
         {"/controls/switches/starter", "1", 401, 1},
         {"/controls/engines/engine[0]/throttle", "0.75", 558, 0.75},
         {"/controls/engines/engine[0]/propeller-pitch", "0.25", 394, 0.25},
@@ -343,7 +343,7 @@ TEST(FlightGearWorldEvents, TheGaugesEventsSetFlightGearsProperties) {
                                  {"/instrumentation/adf/indicated-bearing-deg", "-10"},
                                  {"/instrumentation/comm[0]/frequencies/selected-mhz", "118.1"},
                                  {"/instrumentation/transponder/id-code", "7000"},
-                                 {"/controls/engines/engine[0]/magnetos", "2"}})));
+                                 {"/controls/switches/magnetos", "2"}})));
     struct Case {
         uint32_t id, value;
         const char* target;
@@ -353,7 +353,7 @@ TEST(FlightGearWorldEvents, TheGaugesEventsSetFlightGearsProperties) {
         {0x1024A, 0x4100, "/json/instrumentation/adf/frequencies/selected-khz", "{\"value\":410}"},     // ADF band
         {0x10383, 0, "/json/instrumentation/comm[0]/frequencies/selected-mhz", "{\"value\":118.125}"},  // COM +1 channel
         {0x10076, 0, "/json/instrumentation/transponder/id-code", "{\"value\":7001}"},                  // XPDR units +1
-        {0x10063, 0, "/json/controls/engines/engine[0]/magnetos", "{\"value\":3}"},                     // magnetos up
+        {0x10063, 0, "/json/controls/switches/magnetos", "{\"value\":3}"},                     // magnetos up
         {0x1011C, 8192, "/json/controls/engines/engine[0]/throttle", "{\"value\":0.5}"},                // throttle
         {0x10022, 0, "/json/controls/gear/gear-down", "{\"value\":1}"},                                 // gear lever
     };
@@ -395,13 +395,13 @@ TEST(FlightGearWorldEvents, EventsFlightGearHasNothingForAreReportedOnceEach) {
 TEST(FlightGearWorldEvents, AnAbsentHttpServerIsReportedAndHoldsNothingUp) {
     // Nothing listens on the port given: the write fails on its own thread.
     WorldFixture f(1);
-    ASSERT_TRUE(f.take(datagram({{"/controls/engines/engine[0]/magnetos", "1"}})));
+    ASSERT_TRUE(f.take(datagram({{"/controls/switches/magnetos", "1"}})));
     EXPECT_TRUE(f.world->trigger(0x10063, 0));
     for (int i = 0; i < 200 && f.log.str().find("cannot set") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         f.world->advance(1.0 / 18);
     }
-    EXPECT_NE(f.log.str().find("cannot set /controls/engines/engine[0]/magnetos on FlightGear's HTTP server"),
+    EXPECT_NE(f.log.str().find("cannot set /controls/switches/magnetos on FlightGear's HTTP server"),
               std::string::npos)
         << f.log.str();
 }

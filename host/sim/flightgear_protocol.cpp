@@ -66,8 +66,9 @@ const std::vector<FgProperty> kProperties = {
     {"/instrumentation/nav[0]/radials/selected-deg",           "degrees",      0.0,    360.0,  45, 1.0, 0.0, F::linear, true},
     {"/instrumentation/comm[0]/frequencies/selected-mhz",      "MHz",        118.0,  136.975,  TOKEN_COM1, 1.0, 0.0, F::com_mhz, true},
     {"/instrumentation/transponder/id-code",                   "code",         0.0,   7777.0,  TOKEN_XPDR, 1.0, 0.0, F::xpdr_code, true},
-    {"/controls/engines/engine[0]/magnetos",                   "0..3",         0.0,      3.0,  TOKEN_MAGNETO_M1, 1.0, 0.0, F::magnetos, true},
-    {"/controls/engines/engine[0]/magnetos",                   "0..3",         0.0,      3.0, 132, 1.0, 0.0, F::magneto_selector, true},
+    // The c172p's key switch: its systems set the engine's magnetos from it.
+    {"/controls/switches/magnetos",                            "0..3",         0.0,      3.0,  TOKEN_MAGNETO_M1, 1.0, 0.0, F::magnetos, true},
+    {"/controls/switches/magnetos",                            "0..3",         0.0,      3.0, 132, 1.0, 0.0, F::magneto_selector, true},
     {"/controls/switches/starter",                             "0 or 1",       0.0,      1.0, 401, 1.0, 0.0, F::linear, true},
     {"/controls/engines/engine[0]/throttle",                   "0..1",         0.0,      1.0, 558, 1.0, 0.0, F::linear, true},
     {"/controls/engines/engine[0]/propeller-pitch",            "0..1",         0.0,      1.0, 559, 1.0, 0.0, F::linear, true},
