@@ -208,6 +208,22 @@ class FlightGearLive(unittest.TestCase):
         self.assertEqual(self.first_state.get("world"), "flightgear")
         self.assertEqual(self.first_state.get("link"), "no data")
 
+    def test_1_flightgear_and_the_hosts_listen_on_the_loopback_only(self):
+        out = subprocess.run(["ss", "-H", "-lntup"], capture_output=True, text=True, check=True).stdout
+        pids = {self.session.proc.pid, self.serve.proc.pid}
+        for entry in os.listdir("/proc"):  # FlightGear's processes: its script's process group
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[2]) == self.fg.proc.pid:
+                        pids.add(int(entry))
+            except (OSError, ValueError, IndexError):
+                continue
+        mine = [line for line in out.splitlines() if any("pid=%d," % p in line for p in pids)]
+        self.assertTrue(any('"fgfs"' in line for line in mine), out)
+        for line in mine:
+            local = line.split()[4]
+            self.assertTrue(local.startswith("127.0.0.1:") or local.startswith("[::1]:"), line)
+
     def test_2_twenty_seconds_of_flight_follow_flightgears_properties(self):
         # (token, property, token per property unit, tolerance in the property's unit)
         rows = [
