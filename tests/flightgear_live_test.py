@@ -239,8 +239,11 @@ class FlightGearLive(unittest.TestCase):
         while time.monotonic() - start < 20:
             self.session.ask("frame 4")  # what waited in the socket is read
             # FlightGear's values around the panel's: read before a gauge update
-            # (about 55 ms) and after it, so a fast change cannot pass between them.
+            # and after it, so a fast change cannot pass between them.
             before = {t: float(self.fg.get(p)) for t, p, *_ in rows}
+            # FlightGear sends every 50 ms: after this, the last datagram the update
+            # reads was sent after `before` was read.
+            time.sleep(0.12)
             self.session.ask("frame 1")
             answer = self.session.ask("vars " + " ".join(str(t) for t, *_ in rows))["variables"]
             after = {t: float(self.fg.get(p)) for t, p, *_ in rows}
