@@ -18,7 +18,7 @@ ART_DIR    := $(abspath $(BUILD_REL))/modules
 
 PANEL_TARGETS := panel-host Korvane Sollwick art
 
-.PHONY: all setup setup-panel native art win32 win32-driver win64 dist release test panel gallery bench fuzz soak i386 clean live release-host bench-live
+.PHONY: all setup setup-panel native art win32 win32-driver win64 dist release test panel gallery bench fuzz soak i386 clean live release-host bench-live fly bench-flightgear
 
 all: dist
 
@@ -103,10 +103,22 @@ release-host: setup
 live: release-host
 	$(BUILD_REL)/bin/panel-host serve --panel examples/panel.cfg --flight examples/demo.flight --port $(LIVE_PORT)
 
+# FlightGear's flight on the live page: the c172p in the air with its engine
+# running near a beacon the ADF receives, FlightGear on a virtual screen when
+# there is none; open http://127.0.0.1:$(LIVE_PORT)/. FLY_PORT takes its datagrams.
+FLY_PORT ?= 5700
+fly: release-host
+	scripts/fly.sh $(BUILD_REL)/bin/panel-host $(LIVE_PORT) $(FLY_PORT)
+
 # Frames per second of the live page's picture with the demo flight on, the
 # server on one core, and the time from a click to the frame that shows it.
 bench-live: release-host
 	node --experimental-websocket bench/live_bench.mjs $(BUILD_REL)/bin examples/panel.cfg examples/demo.flight
+
+# FlightGear's datagrams to the live page: from a datagram to its pushed
+# picture (median, 99th percentile) and the server's CPU share at 20 a second.
+bench-flightgear: release-host
+	node --experimental-websocket bench/flightgear_bench.mjs $(BUILD_REL)/bin examples/panel.cfg
 
 # Every registered fuzz target under libFuzzer (clang, AddressSanitizer and
 # UBSan) for FUZZ_SECONDS each: executions and findings per target and in all.

@@ -49,6 +49,13 @@ test_packages=(
     libdeflate-dev
     # the browser tests
     chromium
+    # FlightGear as a world for the tests and `make fly`: the simulator and its
+    # base data, a virtual screen (xvfb, xauth) and a session bus (dbus)
+    flightgear
+    flightgear-data-base
+    xvfb
+    xauth
+    dbus
 )
 
 packages=("${panel_packages[@]}")

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -15,6 +17,15 @@ namespace host {
 struct KeyEvent {
     uint32_t id = 0;
     uint32_t value = 0;
+};
+
+// How the data of a world fed from outside the host (a simulator over the
+// network) arrive: `state` is "no data" until the first, "live" while they
+// come, "link lost" when they stop; `message` says what to do about it.
+struct WorldLink {
+    std::string world;
+    std::string state;
+    std::string message;
 };
 
 class World {
@@ -35,6 +46,8 @@ public:
     virtual bool toggle_window(uint32_t id) = 0;
     // Every simulation variable token the world reads or writes.
     virtual const std::set<uint32_t>& tokens() const = 0;
+    // The link of a world fed from outside; nothing for a world of the host's own.
+    virtual std::optional<WorldLink> link() const { return std::nullopt; }
 };
 
 }  // namespace host

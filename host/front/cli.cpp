@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@
 #include "host/front/json.h"
 #include "host/front/json_views.h"
 #include "host/front/run_session.h"
+#if defined(HOST_HAS_FLIGHTGEAR)
+#include "host/sim/flightgear_world.h"
+#endif
 #if defined(HOST_HAS_STAND_IN)
 #include "platform/stand_in.h"
 #endif
@@ -152,6 +156,32 @@ void start_panel(host::Host& h, const CliOptions& o) {
     h.install_all();
     for (int i = 0; i < o.frames; ++i) h.frame();
     warn_unread_tokens(h, o);
+}
+
+// The host in the stand-in world, or with --flightgear in FlightGear's: `paced`
+// makes each gauge update wait for its time (a script's frames are then real
+// time, as FlightGear's flight is).
+std::unique_ptr<host::Host> make_host(const CliOptions& o, bool paced) {
+    if (!o.flightgear) return std::make_unique<host::Host>();
+#if defined(HOST_HAS_FLIGHTGEAR)
+    host::FlightGearOptions fg;
+    try {
+        fg = host::parse_flightgear_address(*o.flightgear);
+    } catch (const std::invalid_argument& e) {
+        throw CliError(std::string("--flightgear: ") + e.what());
+    }
+    fg.paced = paced;
+    try {
+        return std::make_unique<host::Host>([&](host::Variables& vars) {
+            return std::make_unique<host::FlightGearWorld>(vars, fg, std::cerr);
+        });
+    } catch (const host::FlightGearError& e) {
+        throw CliError(e.what());
+    }
+#else
+    (void)paced;
+    throw CliError("--flightgear: this panel-host was built without FlightGear (Boost is missing)");
+#endif
 }
 
 host::GaugeInstance& chosen_gauge(host::Host& h, const CliOptions& o) {
@@ -280,7 +310,8 @@ int cmd_tooltip(const CliOptions& o) {
 // line each; the exit status is 1 when a command failed.
 int cmd_run(const CliOptions& o) {
     if (o.positional.size() > 1) throw CliError("run takes at most one SCRIPT");
-    host::Host h;
+    std::unique_ptr<host::Host> owned = make_host(o, true);
+    host::Host& h = *owned;
     start_panel(h, o);
     host::RunSession session(h);
     if (o.positional.empty()) return host::run_script(session, std::cin, std::cout);
@@ -302,7 +333,9 @@ int cmd_serve(const CliOptions& o) {
     serve.paused = o.paused;
     serve.token_file = o.token_file;
     if (o.rate) serve.rate = *o.rate;
-    host::Host h;
+    if (o.flightgear && !o.flight.empty()) throw CliError("--flight and --flightgear: the gauges follow one of them");
+    std::unique_ptr<host::Host> owned = make_host(o, false);
+    host::Host& h = *owned;
     start_panel(h, o);
     return host::serve_panel(h, serve, std::cout, std::cerr);
 }

@@ -69,6 +69,17 @@ CliOptions parse_cli_options(int argc, char** argv) {
             o.listen = value();
         } else if (a == "--flight") {
             o.flight = value();
+        } else if (a == "--flightgear") {
+            // An optional HOST:PORT: the next word when it is an address (a script's
+            // file name after it stays the script).
+            o.flightgear = std::string();
+            if (i + 1 < argc) {
+                std::string next = argv[i + 1];
+                bool address = !next.empty() && next[0] != '-' &&
+                               (next == "localhost" || next.find(':') != std::string::npos ||
+                                next.find_first_not_of("0123456789.") == std::string::npos);
+                if (address && next.find('/') == std::string::npos) o.flightgear = argv[++i];
+            }
         } else if (a == "--token-file") {
             o.token_file = value();
         } else if (a == "--rate") {
@@ -148,13 +159,15 @@ const std::vector<CommandUsage>& command_table() {
                      "  panel designers: pictures, recommended and default size, a ready panel line, the\n"
                      "  variables read, the clickable areas with their tooltips and events\n",
          {"--modules", "-o", "--output", "--fail"}, 64},
-        {"run", "run --panel FILE [--set ...] [SCRIPT]\n"
+        {"run", "run --panel FILE [--set ...] [--flightgear [HOST:PORT]] [SCRIPT]\n"
                 "  commands from SCRIPT or standard input, one JSON answer line each:\n",
-         with_panel({}), 1},
+         with_panel({"--flightgear"}), 1},
         {"serve", "serve --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused]\n"
-                  "      [--rate HZ]\n"
-                  "  the panel as a live page on http://127.0.0.1:N/ (8080)\n",
-         with_panel({"--port", "--listen", "--token-file", "--flight", "--paused", "--rate"}), 0},
+                  "      [--rate HZ] [--flightgear [HOST:PORT]]\n"
+                  "  the panel as a live page on http://127.0.0.1:N/ (8080)\n"
+                  "  --flightgear: FlightGear's flight drives the gauges (datagrams to PORT, 5700; its\n"
+                  "  HTTP server on PORT+1 takes the key events)\n",
+         with_panel({"--port", "--listen", "--token-file", "--flight", "--paused", "--rate", "--flightgear"}), 0},
     };
     return table;
 }

@@ -41,6 +41,7 @@ struct CliOptions {
     bool paused = false;      // serve: the clock stands
     std::string token_file;   // serve: the secret a page beyond the loopback must show
     std::optional<int> rate;  // serve: gauge updates per second (the simulator's 18)
+    std::optional<std::string> flightgear;  // serve, run: FlightGear's HOST:PORT ("" for the default)
     std::optional<double> scale;  // render: picture pixels per panel pixel
     std::optional<int> window;
     std::string texture;  // render: a texture of the virtual cockpit, by name

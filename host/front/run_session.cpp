@@ -323,6 +323,8 @@ void RunSession::op_frame(Context& c, int frames) {
     run_frames(host_, frames, &events);
     c.answer["frames"] = Json(double(frames));
     c.answer["time_s"] = Json(host_.vars().number(604));
+    // A world fed from outside (FlightGear): whether its data come.
+    if (std::optional<WorldLink> link = host_.world().link()) c.answer["link"] = Json(link->state);
     events.put(c.answer);
     put_changes(c.answer, host_, before);
 }

@@ -58,8 +58,10 @@ public:
     const std::set<uint32_t>& tokens() const override { return model_tokens(); }
     void clear_log() { log_.clear(); }
 
-private:
+protected:
     Variables& vars_;
+
+private:
     std::vector<KeyEvent> log_;
     uint64_t dropped_ = 0;  // events dropped at the limit
     std::vector<std::vector<KeyEvent>*> captures_;  // innermost last
