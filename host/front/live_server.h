@@ -1,0 +1,431 @@
+// The live server's parts, shared by its files: the connections and their
+// limits (live_connections.cpp), the pages and their screens (live_pages.cpp),
+// the requests, the clock and the drawing (live_server.cpp). Everything runs on
+// one thread: the simulated clock, the drawing and every connection take turns,
+// so a slow or silent client holds a connection slot until its time-out and
+// nothing else.
+#pragma once
+
+#include <utility>  // before Asio, whose awaitable.hpp uses std::exchange
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/front/json.h"
+#include "host/front/live_frames.h"
+#include "host/front/run_session.h"
+#include "host/front/serve.h"
+#include "host/render/render.h"
+#include "host/sim/flight_profile.h"
+#include "platform/stand_in.h"
+
+namespace host::live {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+// Bounds on what a client may send and hold.
+constexpr size_t kMaxHeaderBytes = 8 * 1024;   // request line and every header line together
+constexpr size_t kMaxBodyBytes = 4096;         // with Content-Length or chunked
+constexpr size_t kMaxConnections = 256;        // HTTP and WebSocket together
+constexpr size_t kMaxPages = 32;               // WebSockets
+constexpr size_t kMaxViews = 8;                // different screens (window and scale) drawn at once
+constexpr auto kRequestTime = std::chrono::seconds(5);   // to send a whole request
+constexpr auto kIdleTime = std::chrono::seconds(5);      // between requests on a kept connection
+constexpr auto kWriteTime = std::chrono::seconds(10);    // to take an answer
+constexpr int kMaxFramesPerTick = 6;          // a stalled clock skips time rather than piling frames up
+constexpr double kHeldWithoutPageS = 1.0;     // a press with no page connected is let go after this
+constexpr int kMaxCoordinate = 100000;
+constexpr int kFramesInFlight = 3;            // pictures sent to a page and not yet drawn by it
+constexpr auto kHeartbeat = std::chrono::seconds(2);
+constexpr size_t kHistory = 16;               // generations of changed boxes a view remembers
+constexpr auto kFocusTime = std::chrono::seconds(1);  // the pressed gauge's changes go first for so long
+
+// ---- request parameters (live_connections.cpp) ----------------------------------------------
+
+std::string_view sv(beast::string_view s);
+
+struct Query {
+    std::string path;
+    std::map<std::string, std::string> params;
+    bool ok = true;  // false: a malformed or repeated parameter
+    bool has(const std::string& k) const { return params.count(k) != 0; }
+    std::string get(const std::string& k) const {
+        auto it = params.find(k);
+        return it == params.end() ? std::string() : it->second;
+    }
+};
+
+Query parse_target(std::string_view target);
+// A whole number as the page writes one: an optional '-' and at most six
+// digits, nothing else (no blanks, no '+', no leading zeros but "0").
+std::optional<int> strict_int(const std::string& text);
+std::optional<int> int_param(const Query& q, const char* name);
+std::string file_name_of(const std::string& path);
+bool is_loopback(const std::string& address);
+
+// ---- who may ask (live_connections.cpp) -------------------------------------------------------
+
+// The names a Host header may give. On the loopback: this machine's loopback
+// names only, so a page of another site that a DNS name rebinds to 127.0.0.1
+// is refused. Beyond it: any address literal and this machine's own name
+// (pages there must show the token as well).
+class HostCheck {
+public:
+    HostCheck(const std::string& listen, int port) : port_(std::to_string(port)), loopback_(is_loopback(listen)) {
+        names_ = {"localhost", "127.0.0.1", "[::1]"};
+        if (!loopback_) {
+            char name[256] = {};
+            if (gethostname(name, sizeof name - 1) == 0 && name[0] != '\0') {
+                names_.insert(lower(name));
+                names_.insert(lower(name) + ".local");
+            }
+            names_.insert(lower(listen.find(':') != std::string::npos ? "[" + listen + "]" : listen));
+        }
+    }
+
+    bool allows(std::string_view host_header) const {
+        std::string h = lower(std::string(host_header));
+        std::string name = h, port;
+        size_t colon = h.rfind(':');
+        if (colon != std::string::npos && h.find(']', colon) == std::string::npos) {
+            name = h.substr(0, colon);
+            port = h.substr(colon + 1);
+        }
+        if (port != port_) return false;  // the page's own address names its port
+        if (names_.count(name)) return true;
+        if (loopback_) return false;
+        boost::system::error_code ec;
+        std::string bare = name.size() > 2 && name.front() == '[' ? name.substr(1, name.size() - 2) : name;
+        net::ip::make_address(bare, ec);
+        return !ec;
+    }
+
+private:
+    static std::string lower(std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+    std::string port_;
+    bool loopback_;
+    std::set<std::string> names_;
+};
+
+bool same_secret(const std::string& a, const std::string& b);
+std::string make_token();
+
+// ---- the live panel ---------------------------------------------------------------------------
+
+class LiveServer;
+
+// One screen's picture: the whole panel, or one window at a scale. Pages
+// showing the same share it.
+struct View {
+    std::optional<int> window;
+    double scale = 1;
+    Renderer* renderer = nullptr;
+    std::unique_ptr<Renderer> own;
+    int pages = 0;
+    // This tick's picture: the renderer's own, kept up to date in place.
+    cairo_surface_t* picture = nullptr;
+    uint64_t frames_seen = 0;          // the renderer's frames_made() after the last tick
+    uint64_t drawn_at = 0;             // the panel_changes_ it was drawn at
+    uint64_t generation = 0;           // goes up when the picture changes
+    std::vector<uint32_t> last;        // the picture at `generation`
+    int last_w = 0, last_h = 0;
+    // The boxes each recent generation changed, oldest first: a page a few
+    // pictures behind is sent what changed in them, found without looking at the rest.
+    std::deque<std::pair<uint64_t, std::vector<FrameBox>>> history;
+    std::string refused;               // why there is no picture
+};
+
+struct Page;
+
+class LiveServer {
+public:
+    LiveServer(net::io_context& io, Host& host, const ServeOptions& options, std::optional<FlightProfile> flight,
+               std::string token, HostCheck hosts, std::ostream& err)
+        : timer_(io), host_(host), session_(host), options_(options), flight_(std::move(flight)),
+          token_(std::move(token)), hosts_(std::move(hosts)), err_(err) {
+        host_.frame_seconds = 1.0 / std::clamp(options.rate, 1, 120);
+        last_frame_ = last_page_ = Clock::now();
+        sounds_seen_ = stand_in_sound_call_count();
+        whole_.renderer = session_.renderer();
+    }
+
+    void start() { tick(); }
+
+    size_t connections = 0;
+
+    // -- HTTP ---------------------------------------------------------------------------------
+    using Request = http::request<http::string_body>;
+    using Response = http::response<http::string_body>;
+
+    // Who is asking: 0 when the request may go on, or the status that refuses it.
+    int check_caller(const Request& req, const Query& q, bool changes_state) const {
+        auto host = req.find(http::field::host);
+        if (host == req.end() || !hosts_.allows(sv(host->value()))) return 403;
+        if (changes_state || websocket::is_upgrade(req)) {
+            // A browser names the page a request comes from; only our own may
+            // press, switch or watch. Clients that are not browsers send none.
+            auto origin = req.find(http::field::origin);
+            if (origin != req.end() && origin->value() != "http://" + std::string(host->value())) return 403;
+        }
+        if (!token_.empty() && !same_secret(q.get("token"), token_)) return 401;
+        return 0;
+    }
+
+    Response handle(const Request& req);
+
+    // -- pages ---------------------------------------------------------------------------------
+    std::string attach(Page& page, const Query& q);
+    void detach(Page& page);
+    void page_ready(Page& page);
+    void page_message(Page& page, const std::string& text);
+
+private:
+    Response text(const Request& req, http::status status, const std::string& body,
+                  const char* type = "text/plain; charset=utf-8") const {
+        Response res{status, req.version()};
+        res.set(http::field::content_type, type);
+        res.set(http::field::cache_control, "no-store");
+        res.set("X-Content-Type-Options", "nosniff");
+        res.keep_alive(req.keep_alive());
+        res.body() = body;
+        res.prepare_payload();
+        return res;
+    }
+    Response bad(const Request& req, const std::string& why) const {
+        return text(req, http::status::bad_request, why + "\n");
+    }
+
+    Json state_json() {
+        Json j = Json::object();
+        j["night"] = Json(whole_.renderer->night());
+        j["demo"] = Json(demo_running_);
+        j["demo_available"] = Json(flight_.has_value());
+        j["paused"] = Json(options_.paused);
+        Json units = session_.units(++line_, std::nullopt);
+        j["units"] = Json(units.value("units", "") == "british" ? "british" : "metric");
+        j["title"] = Json(file_name_of(host_.panel().path));
+        Json windows = Json::array();
+        for (const PanelWindow& w : host_.panel().windows) {
+            Json one = Json::object();
+            one["number"] = Json(double(w.number));
+            one["title"] = Json(w.title);
+            windows.push_back(std::move(one));
+        }
+        j["windows"] = std::move(windows);
+        return j;
+    }
+
+    // Buffers the module started playing since the last call.
+    Json take_sounds() {
+        Json ids = Json::array();
+        size_t count = stand_in_sound_call_count();
+        const STAND_IN_SOUND_CALL* calls = stand_in_sound_calls();
+        for (size_t i = std::min(sounds_seen_, count); i < count; ++i)
+            if (calls[i].call == STAND_IN_BUFFER_PLAY && calls[i].result == 0 && !calls[i].dead)
+                ids.push_back(Json(double(calls[i].object)));
+        sounds_seen_ = count;
+        return ids;
+    }
+
+    // Every renderer draws the same panel: the same lighting for all.
+    void set_night(bool on) {
+        whole_.renderer->set_night(on);
+        for (auto& v : views_) v->renderer->set_night(on);
+    }
+
+    int advance();
+    void tick();
+    void push();
+    void render(View& v);
+    void send_picture(Page& p);
+    void broadcast(const std::string& text);
+
+    // "NAME"#I, as a run names the gauge.
+    std::string ref(const GaugeInstance& g) {
+        return "\"" + g.name() + "\"#" + std::to_string(host_.instance_index(g) + 1);
+    }
+    // The page's answer: what was done, as a run would write its command, the
+    // sounds started, and the session's answer to it.
+    std::string answer(const std::string& command, std::optional<Json> run_answer) {
+        Json out = Json::object();
+        out["command"] = Json(command);
+        out["sounds"] = take_sounds();
+        if (run_answer) out["answer"] = std::move(*run_answer);
+        return json_text(out);
+    }
+    static std::string point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    // The gauge at a point of a screen: the whole panel, or a window at a scale.
+    Renderer::PanelHit hit(const Query& q, int x, int y, std::string* why);
+    Response mouse(const Request& req, const Query& q);
+    std::string mouse_action(const Query& q, std::string* why, Page* from = nullptr);
+    void release() {
+        session_.release(++line_);
+        held_gauge_ = nullptr;
+    }
+    Response frame_poll(const Request& req);
+
+    net::steady_timer timer_;
+    Host& host_;
+    RunSession session_;
+    ServeOptions options_;
+    std::optional<FlightProfile> flight_;
+    std::string token_;
+    HostCheck hosts_;
+    std::ostream& err_;
+    std::set<std::string> told_;  // refusals already written to err_
+
+    View whole_;
+    std::list<std::unique_ptr<View>> views_;
+    std::list<Page*> pages_;
+
+    int line_ = 0;
+    uint64_t panel_changes_ = 1;  // goes up when the panel may look different: an update, a click
+    Clock::time_point last_frame_, last_page_;
+    size_t sounds_seen_ = 0;
+    bool demo_running_ = false;
+    double demo_time_s_ = 0;
+    GaugeInstance* held_gauge_ = nullptr;
+    double held_origin_x_ = 0, held_origin_y_ = 0, held_scale_x_ = 1, held_scale_y_ = 1;
+};
+
+// One page's WebSocket: the latest picture of its view when it has drawn the
+// ones before (never a queue of old ones), the short texts (sounds, state) in order.
+struct Page : std::enable_shared_from_this<Page> {
+    Page(LiveServer& s, tcp::socket socket) : server(s), ws(std::move(socket)) {}
+    ~Page() {
+        server.detach(*this);
+        --server.connections;
+    }
+
+    LiveServer& server;
+    websocket::stream<beast::tcp_stream> ws;
+    beast::flat_buffer in;
+    View* view = nullptr;
+    bool attached = false;
+    // What the page shows: the pixels of the last picture sent.
+    std::vector<uint32_t> shown;
+    int shown_w = 0, shown_h = 0;
+    uint64_t shown_generation = 0;
+    std::string shown_refusal;
+    int in_flight = 0;
+    bool writing = false;
+    bool open = false;  // the handshake is done
+    bool closed = false;
+    std::deque<std::string> texts;
+    std::string rest_of_picture;  // the boxes sent after the part under the pointer
+    // The gauge this page's pointer works, on its picture: what changes there
+    // is sent first, in a message of its own, until a while after the pointer's last action.
+    FrameBox focus;
+    Clock::time_point focus_until;
+    std::string out;
+    Clock::time_point last_sent = Clock::now();
+
+    http::request<http::string_body> upgrade;
+
+    void run(http::request<http::string_body> req, const Query& q) {
+        upgrade = std::move(req);
+        ws.set_option(websocket::stream_base::timeout{kRequestTime, std::chrono::seconds(20), true});
+        ws.read_message_max(1024);
+        ws.set_option(websocket::stream_base::decorator([](websocket::response_type& res) {
+            res.set(http::field::server, "panel-host");
+        }));
+        std::string first = server.attach(*this, q);
+        auto self = shared_from_this();
+        ws.async_accept(upgrade, [self, first](beast::error_code ec) {
+            if (ec) return self->finish();
+            self->open = true;
+            if (!first.empty()) self->texts.push_back(first);
+            self->read();
+            self->flush();
+        });
+    }
+
+    void read() {
+        auto self = shared_from_this();
+        ws.async_read(in, [self](beast::error_code ec, size_t) {
+            if (ec) return self->finish();
+            std::string text = beast::buffers_to_string(self->in.data());
+            self->in.consume(self->in.size());
+            if (self->ws.got_text()) self->server.page_message(*self, text);
+            self->read();
+        });
+    }
+
+    // Sends the next short text, or else `picture` when there is one.
+    bool idle() const { return open && !writing && !closed; }
+    void send(std::string message, bool binary) {
+        writing = true;
+        out = std::move(message);
+        ws.binary(binary);
+        last_sent = Clock::now();
+        auto self = shared_from_this();
+        ws.async_write(net::buffer(out), [self](beast::error_code ec, size_t) {
+            self->writing = false;
+            if (ec) return self->finish();
+            self->flush();
+        });
+    }
+    void flush() {
+        if (!idle()) return;
+        if (!texts.empty()) {
+            std::string t = std::move(texts.front());
+            texts.pop_front();
+            send(std::move(t), false);
+            return;
+        }
+        if (!rest_of_picture.empty()) {
+            send(std::exchange(rest_of_picture, {}), true);
+            return;
+        }
+        server.page_ready(*this);
+    }
+    void say(std::string text) {
+        if (closed) return;
+        if (texts.size() >= 64) texts.pop_front();  // a page that reads nothing loses old news
+        texts.push_back(std::move(text));
+        flush();
+    }
+    void finish() {
+        if (closed) return;
+        closed = true;
+        server.detach(*this);
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    }
+};
+
+
+// ---- the server's own (live_server.cpp) ------------------------------------------------------
+
+// DEFLATE level of the pictures; PANEL_HOST_DEFLATE_LEVEL sets another (0 to 12),
+// for measuring.
+int deflate_level();
+
+// Takes connections until the io_context stops (live_connections.cpp).
+void accept(net::io_context& io, tcp::acceptor& acceptor, LiveServer& live);
+
+}  // namespace host::live
