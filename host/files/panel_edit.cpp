@@ -804,22 +804,28 @@ EditResult apply_edit(PanelDocument& doc, const EditOp& op, const EditCatalog& c
 PanelEditor::PanelEditor(PanelFile file, EditCatalog catalog)
     : file_(std::move(file)), catalog_(std::move(catalog)), document_(file_.document()) {}
 
-void PanelEditor::step(PanelDocument next) {
-    undo_.push_back(std::move(document_));
-    if (undo_.size() > kUndoDepth) undo_.pop_front();
+void PanelEditor::step(PanelDocument next, std::optional<uint64_t> gesture) {
+    // A drag's later steps replace its first one's result: one step to undo.
+    const bool same_gesture = gesture && gesture_ == gesture && !undo_.empty() && redo_.empty();
+    gesture_ = gesture;
+    if (!same_gesture) {
+        undo_.push_back(std::move(document_));
+        if (undo_.size() > kUndoDepth) undo_.pop_front();
+    }
     redo_.clear();
     document_ = std::move(next);
     ++version_;
 }
 
-EditResult PanelEditor::apply(const EditOp& op) {
+EditResult PanelEditor::apply(const EditOp& op, std::optional<uint64_t> gesture) {
     PanelDocument next = document_;
     EditResult r = apply_edit(next, op, catalog_);
-    if (r.ok) step(std::move(next));
+    if (r.ok) step(std::move(next), gesture);
     return r;
 }
 
 bool PanelEditor::undo() {
+    gesture_.reset();
     if (undo_.empty()) return false;
     redo_.push_back(std::move(document_));
     document_ = std::move(undo_.back());
@@ -829,6 +835,7 @@ bool PanelEditor::undo() {
 }
 
 bool PanelEditor::redo() {
+    gesture_.reset();
     if (redo_.empty()) return false;
     undo_.push_back(std::move(document_));
     document_ = std::move(redo_.back());

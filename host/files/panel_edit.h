@@ -174,7 +174,9 @@ public:
     // Whether the document differs from the file as last read or written.
     bool modified() const { return document_.text() != file_.document().text(); }
 
-    EditResult apply(const EditOp& op);
+    // `gesture`: the steps of one drag (the same number, one after the other)
+    // are one step for undo.
+    EditResult apply(const EditOp& op, std::optional<uint64_t> gesture = std::nullopt);
     bool can_undo() const { return !undo_.empty(); }
     bool can_redo() const { return !redo_.empty(); }
     bool undo();
@@ -187,12 +189,13 @@ public:
     std::string reload();
 
 private:
-    void step(PanelDocument next);
+    void step(PanelDocument next, std::optional<uint64_t> gesture = std::nullopt);
     PanelFile file_;
     EditCatalog catalog_;
     PanelDocument document_;
     std::deque<PanelDocument> undo_, redo_;
     uint64_t version_ = 1;
+    std::optional<uint64_t> gesture_;  // of the last step, while nothing else came after it
 };
 
 }  // namespace host

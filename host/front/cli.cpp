@@ -57,7 +57,7 @@ const char* const kUsage =
     "  render  --panel FILE [--window N | --texture NAME | --gauge NAME[#I]] [--night] [--scale S] -o OUT.png\n"
     "  render  --gauge Module!Gauge [--set ...] [--night] -o OUT.png\n"
     "  handbook [MODULE ...] -o FILE.html   every gauge of the modules (Korvane, Sollwick) as one page\n"
-    "  serve   --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused] [--rate HZ]\n"
+    "  serve   --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused] [--rate HZ] [--edit]\n"
     "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
     "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
     "%s"
@@ -298,6 +298,7 @@ int cmd_serve(const CliOptions& o) {
     if (!o.listen.empty()) serve.listen = o.listen;
     serve.flight = o.flight;
     serve.paused = o.paused;
+    serve.edit = o.edit;
     serve.token_file = o.token_file;
     if (o.rate) serve.rate = *o.rate;
     host::Host h;

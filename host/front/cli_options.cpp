@@ -80,6 +80,8 @@ CliOptions parse_cli_options(int argc, char** argv) {
             o.scale = quarters / 4.0;
         } else if (a == "--paused") {
             o.paused = true;
+        } else if (a == "--edit") {
+            o.edit = true;
         } else if (a == "--json") {
             o.json = true;
         } else if (a == "--night") {
@@ -143,9 +145,10 @@ const std::vector<CommandUsage>& command_table() {
                 "  commands from SCRIPT or standard input, one JSON answer line each:\n",
          with_panel({}), 1},
         {"serve", "serve --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused]\n"
-                  "      [--rate HZ]\n"
-                  "  the panel as a live page on http://127.0.0.1:N/ (8080)\n",
-         with_panel({"--port", "--listen", "--token-file", "--flight", "--paused", "--rate"}), 0},
+                  "      [--rate HZ] [--edit]\n"
+                  "  the panel as a live page on http://127.0.0.1:N/ (8080); with --edit, its pages edit the\n"
+                  "  panel and save its file\n",
+         with_panel({"--port", "--listen", "--token-file", "--flight", "--paused", "--rate", "--edit"}), 0},
     };
     return table;
 }

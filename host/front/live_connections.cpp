@@ -262,7 +262,14 @@ int serve_panel(Host& host, const ServeOptions& options, std::ostream& out, std:
     }
     int port = acceptor.local_endpoint().port();
     std::string shown = address.is_v6() ? "[" + options.listen + "]" : options.listen;
-    LiveServer live(io, host, options, std::move(flight), token, HostCheck(options.listen, port), err);
+    std::unique_ptr<LiveServer> made;
+    try {
+        made = std::make_unique<LiveServer>(io, host, options, std::move(flight), token, HostCheck(options.listen, port), err);
+    } catch (const PanelConfigError& e) {
+        err << "panel-host: cannot edit the panel: " << e.what() << '\n';
+        return 1;
+    }
+    LiveServer& live = *made;
     out << "panel-host: serving http://" << shown << ":" << port << "/" << (token.empty() ? "" : "?token=" + token)
         << std::endl;
     accept(io, acceptor, live);

@@ -128,6 +128,7 @@ void LiveServer::detach(Page& page) {
 
 // What a page tells: "drawn" when it has put a picture on its screen.
 void LiveServer::page_message(Page& page, const std::string& message) {
+    if (!message.empty() && message[0] == '{') return editor_message(page, message);
     if (message == "drawn") {
         if (page.in_flight > 0) --page.in_flight;
         page_ready(page);

@@ -64,7 +64,7 @@ LiveServer::Response LiveServer::handle(const Request& req) {
         return path == p && post == want_post;
     };
     if (wants("/", false) || wants("/poll", false)) {
-        Response res = text(req, http::status::ok, path == "/" ? kLivePageHtml : kPollPageHtml,
+        Response res = text(req, http::status::ok, path == "/" ? page_html() : kPollPageHtml,
                             "text/html; charset=utf-8");
         res.set("Content-Security-Policy", "default-src 'self'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
                                            "img-src 'self' data:; connect-src 'self' data:; media-src 'self'");

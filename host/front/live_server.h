@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "host/front/json.h"
+#include "host/front/live_editor.h"
 #include "host/front/live_frames.h"
 #include "host/front/run_session.h"
 #include "host/front/serve.h"
@@ -171,7 +172,16 @@ public:
         last_frame_ = last_page_ = Clock::now();
         sounds_seen_ = stand_in_sound_call_count();
         whole_.renderer = session_.renderer();
+        // Throws PanelConfigError when the panel file cannot be opened for editing.
+        if (options.edit) editor_ = std::make_unique<LiveEditor>(host_);
     }
+
+    // serve --edit: the pages may edit the panel (live_editing.cpp).
+    bool editing() const { return editor_ != nullptr; }
+    // The live page, with the editor's script when the pages may edit.
+    const std::string& page_html() const;
+    // A page's editor message (JSON): answered to it, every page told the change.
+    void editor_message(Page& page, const std::string& text);
 
     void start() { tick(); }
 
@@ -236,6 +246,7 @@ private:
             windows.push_back(std::move(one));
         }
         j["windows"] = std::move(windows);
+        j["edit"] = Json(editing());
         return j;
     }
 
@@ -310,6 +321,7 @@ private:
     double demo_time_s_ = 0;
     GaugeInstance* held_gauge_ = nullptr;
     double held_origin_x_ = 0, held_origin_y_ = 0, held_scale_x_ = 1, held_scale_y_ = 1;
+    std::unique_ptr<LiveEditor> editor_;  // with --edit
 };
 
 // One page's WebSocket: the latest picture of its view when it has drawn the
@@ -349,7 +361,7 @@ struct Page : std::enable_shared_from_this<Page> {
     void run(http::request<http::string_body> req, const Query& q) {
         upgrade = std::move(req);
         ws.set_option(websocket::stream_base::timeout{kRequestTime, std::chrono::seconds(20), true});
-        ws.read_message_max(1024);
+        ws.read_message_max(server.editing() ? kMaxEditMessageBytes : 1024);
         ws.set_option(websocket::stream_base::decorator([](websocket::response_type& res) {
             res.set(http::field::server, "panel-host");
         }));
