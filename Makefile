@@ -97,6 +97,7 @@ live: release-host
 # server on one core, and the time from a click to the frame that shows it.
 bench-live: release-host
 	node --experimental-websocket bench/live_bench.mjs $(BUILD_REL)/bin examples/panel.cfg examples/demo.flight
+	node bench/editor_bench.mjs $(BUILD_REL)/bin tests/fixtures/designer_aircraft examples/demo.flight
 
 # Every registered fuzz target under libFuzzer (clang, AddressSanitizer and
 # UBSan) for FUZZ_SECONDS each: executions and findings per target and in all.
