@@ -5,6 +5,9 @@
 
 #include "host/front/live_page.h"
 
+#include <set>
+#include <string>
+
 namespace host::live {
 
 const std::string& LiveServer::page_html() const {
@@ -36,7 +39,10 @@ void LiveServer::editor_message(Page& page, const std::string& message) {
     if (!changed) return;
     for (Page* p : pages_)
         if (p->view) p->say("{\"editor\":" + json_text(editor_->state(*p->view->renderer)) + "}");
-    broadcast("{\"state\":" + json_text(state_json()) + "}");
+    // The buttons above the panel name the windows: told again when a window may have changed.
+    static const std::set<std::string> gauge_ops = {"move", "resize", "parameters", "reorder", "align", "distribute",
+                                                    "duplicate", "delete", "add", "paste"};
+    if (!gauge_ops.count(answer.value("op", ""))) broadcast("{\"state\":" + json_text(state_json()) + "}");
     push();
 }
 

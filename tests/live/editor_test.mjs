@@ -77,7 +77,11 @@ try {
   }), message);
   // The page's editor has its answers and the state after them.
   const quiet = async page => {
-    await page.waitForFunction(() => window.panelEditor.pending === 0, null, { timeout: 20000 });
+    await page.waitForFunction(() => window.panelEditor.pending === 0, null, { timeout: 20000 }).catch(async e => {
+      const ed = await page.evaluate(() => JSON.stringify([window.panelEditor.pending, window.panelEditor.answers,
+                                                            window.panelEditor.lastAnswer, window.panelLive.connected]));
+      throw new Error("the editor's answers did not come: " + ed);
+    });
     await page.waitForTimeout(150);
   };
   const gaugeOf = (page, module, name) => page.evaluate(([m, n]) =>

@@ -155,7 +155,11 @@
   }
   ed.send = send;
   ed.opened = socketNow => {
+    // A new socket (the page reconnects, on a window page also when its size
+    // changes): what was on its way over the old one is answered no more.
     ws = socketNow;
+    ed.pending = 0;
+    resetLive();
     if (ed.active || query.get("edit") === "1") send({ op: "state" });
   };
   function say(text, badNews) {
@@ -403,6 +407,7 @@
     if (inFlight) { queued = m; return; }
     inFlight = send(m);
   }
+  function resetLive() { inFlight = false; queued = null; }
   const flushLive = () => {
     inFlight = false;
     if (queued) { const m = queued; queued = null; sendLive(m); }
