@@ -15,7 +15,7 @@ JOBS       ?= $(shell nproc)
 # generator of the optimised build (no sanitizers: `make dist` needs nothing more).
 ART_DIR    := $(abspath $(BUILD_REL))/modules
 
-.PHONY: all setup native art win32 win32-driver win64 dist release test panel gallery bench fuzz soak i386 clean live release-host bench-live
+.PHONY: all setup native art win32 win32-driver win64 dist release test panel gallery bench bench-smoke fuzz soak i386 clean live release-host bench-live
 
 all: dist
 
@@ -68,6 +68,7 @@ release: dist release-host
 test: native dist win64 win32-driver i386 release
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+	$(MAKE) bench-smoke
 
 panel: native
 	scripts/show-panel.sh $(BUILD)
@@ -81,6 +82,14 @@ bench: setup
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
 	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
 	$(BUILD_REL)/bin/render_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# Every benchmark once at the least time, so that a broken one shows in
+# `make test`: a smoke run, no time asserted (the optimised build: the
+# sanitized benchmark binary does not start).
+bench-smoke: setup
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
+	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
+	$(BUILD_REL)/bin/render_bench --benchmark_min_time=0.001
 
 # The panel live in the browser: http://127.0.0.1:$(LIVE_PORT)/ (an optimised
 # host, without sanitizers, so that the page keeps up).

@@ -303,6 +303,8 @@ int cmd_serve(const CliOptions& o) {
     if (o.rate) serve.rate = *o.rate;
     host::Host h;
     start_panel(h, o);
+    // What loading found (an absent module, a missing bitmap), as render says it.
+    for (const std::string& p : h.problems()) std::cerr << "panel-host: problem: " << host::printable(p) << '\n';
     return host::serve_panel(h, serve, std::cout, std::cerr);
 }
 #endif

@@ -290,6 +290,14 @@ Json LiveEditor::handle(const Json& m, bool* changed, uint64_t page) {
     } catch (const BadMessage& b) {
         out["error"] = Json(b.why);
     }
+    // The pages learn file names, never where the files are.
+    const std::string folder = folder_of(editor_->file().path()) + "/";
+    for (const char* key : {"error", "saved"}) {
+        if (!out.contains(key) || !out[key].is_string()) continue;
+        std::string text = out[key].get<std::string>();
+        for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) text.erase(at, folder.size());
+        out[key] = Json(text);
+    }
     return out;
 }
 

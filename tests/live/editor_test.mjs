@@ -269,6 +269,7 @@ try {
     await quiet(page1);
     const a = await page1.evaluate(() => window.panelEditor.lastAnswer);
     check(!a.ok && a.conflict, "the save is refused: " + a.error);
+    check(!a.error.includes(path.dirname(panel)), "the answer names the file, not where it is");
     check(await page1.locator("#edit-conflict").isVisible(), "the page offers reload or save as");
     check(fs.readFileSync(panel, "utf8") === theirs, "the other program's file is as it wrote it");
     page1.once("dialog", d => d.accept("panel_mine.cfg"));
