@@ -18,7 +18,7 @@ ART_DIR    := $(abspath $(BUILD_REL))/modules
 
 PANEL_TARGETS := panel-host Korvane Sollwick art
 
-.PHONY: all setup setup-panel native art win32 win32-driver win64 dist release test panel gallery bench fuzz soak i386 clean live release-host bench-live fly bench-flightgear
+.PHONY: all setup setup-panel native art win32 win32-driver win64 dist release test panel gallery bench bench-smoke fuzz soak i386 clean live release-host bench-live fly bench-flightgear
 
 all: dist
 
@@ -74,6 +74,7 @@ release: dist release-host
 test: native dist win64 win32-driver i386 release
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+	$(MAKE) bench-smoke
 
 # The panel picture: the host, both modules and their art, optimised and without
 # sanitizers (the build-release tree), then out/panel.png. No test is built.
@@ -91,6 +92,14 @@ bench: setup
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
 	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
 	$(BUILD_REL)/bin/render_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# Every benchmark once at the least time, so that a broken one shows in
+# `make test`: a smoke run, no time asserted (the optimised build: the
+# sanitized benchmark binary does not start).
+bench-smoke: setup
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF
+	cmake --build $(BUILD_REL) -j $(JOBS) --target render_bench
+	$(BUILD_REL)/bin/render_bench --benchmark_min_time=0.001
 
 # The panel live in the browser: http://127.0.0.1:$(LIVE_PORT)/ (an optimised
 # host, without sanitizers, so that the page keeps up).
@@ -114,6 +123,7 @@ fly: release-host
 # server on one core, and the time from a click to the frame that shows it.
 bench-live: release-host
 	node --experimental-websocket bench/live_bench.mjs $(BUILD_REL)/bin examples/panel.cfg examples/demo.flight
+	node bench/editor_bench.mjs $(BUILD_REL)/bin tests/fixtures/designer_aircraft examples/demo.flight
 
 # FlightGear's datagrams to the live page: from a datagram to its pushed
 # picture (median, 99th percentile) and the server's CPU share at 20 a second.

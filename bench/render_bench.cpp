@@ -413,7 +413,9 @@ void BM_FlightValues(benchmark::State& state) {
         std::string text;
         for (int i = 0; i < 3600 * 18; ++i) {
             text += std::to_string(i / 18.0);
-            for (int t : {8, 10, 11, 12, 13, 23, 57, 60, 61, 62, 74}) text += " " + std::to_string(t) + "=" + std::to_string(i % 300);
+            // Tokens of numbers only, as a recorded flight has (a flight refuses tokens of packed digits).
+            for (int t : {39, 61, 65, 69, 70, 74, 78, 80, 84, 390, 391})
+                text += " " + std::to_string(t) + "=" + std::to_string(i % 300);
             text += "\n";
         }
         p = host::parse_flight_profile(text, "hour.flight");

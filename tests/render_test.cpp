@@ -452,7 +452,13 @@ TEST(RenderPanel, WindowsPlaceAndScaleTheirGauges) {
         "visible=0\n"
         "ident=5\n"
         "background_color=200,0,0\n"
-        "gauge00=RenderFixture!Hidden_Gauge, 0, 0, 40, 20\n";
+        "gauge00=RenderFixture!Hidden_Gauge, 0, 0, 40, 20\n"
+        // Hidden, and without an ident no button opens it: never drawn.
+        "[Window02]\n"
+        "size_mm=30,20\n"
+        "position=240,0\n"
+        "visible=0\n"
+        "background_color=0,0,200\n";
     h.load_panel(host::parse_panel_config(text, "panel.cfg"));
     h.vars().set_number(TOKEN_A, 1.0);  // the icon shows its green image
     h.install_all();
@@ -480,7 +486,7 @@ TEST(RenderPanel, WindowsPlaceAndScaleTheirGauges) {
 
     h.toggle_window(5);  // a toggle button opens the second window
     panel = r.panel_picture();
-    EXPECT_EQ(cairo_image_surface_get_width(panel.get()), 240);
+    EXPECT_EQ(cairo_image_surface_get_width(panel.get()), 240) << "the window without an ident stays hidden";
     EXPECT_TRUE(near_rgb(panel.get(), 200 + 20, 10, 0x00C000)) << "Hidden_Gauge's green square, shown";
 
     host::Surface one = r.panel_picture(1);

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -99,7 +100,7 @@ private:
 class Server {
 public:
     explicit Server(std::string panel = std::string(SOURCE_DIR) + "/examples/panel.cfg",
-                    std::vector<std::string> extra = {}) {
+                    std::vector<std::string> extra = {}, std::vector<std::string> env = {}) {
         err_path_ = testing::TempDir() + "serve_err_" + std::to_string(getpid()) + "_" + std::to_string(++count_);
         int out[2];
         if (pipe(out) != 0) return;
@@ -109,6 +110,7 @@ public:
             FILE* e = std::fopen(err_path_.c_str(), "w");
             if (e != nullptr) dup2(fileno(e), 2);
             close(out[0]);
+            for (std::string& e : env) putenv(e.data());
             std::string host = std::string(BIN_DIR) + "/panel-host";
             std::string flight = std::string(SOURCE_DIR) + "/examples/demo.flight";
             std::vector<std::string> args = {host, "serve", "--panel", panel, "--port", "0", "--paused",
@@ -136,6 +138,14 @@ public:
         std::remove(err_path_.c_str());
     }
     bool alive() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    pid_t pid() const { return pid_; }
+    // Waits for the server to end; its wait status.
+    int wait() {
+        int status = -1;
+        if (pid_ > 0) waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
     int port() const { return port_; }
     const std::string& first_line() const { return first_line_; }
     std::string errors() const {
@@ -187,6 +197,53 @@ std::string raw_exchange(std::string bytes, int port = server().port()) {
     close(fd);
     return answer.substr(0, answer.find("\r\n"));
 }
+
+// A page's WebSocket, as a test drives one.
+class PageSocket {
+public:
+    PageSocket(int port, const std::string& target, const std::string& origin, beast::error_code& ec)
+        : ws_(io_) {
+        ws_.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), uint16_t(port)));
+        ws_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& req) {
+            if (!origin.empty()) req.set(http::field::origin, origin);
+        }));
+        ws_.handshake("127.0.0.1:" + std::to_string(port), target, ec);
+    }
+    // The next message within `seconds`; none when nothing came.
+    std::optional<std::pair<bool, std::string>> next(int seconds) {
+        timeval wait{seconds, 0};
+        setsockopt(ws_.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        beast::flat_buffer b;
+        beast::error_code ec;
+        ws_.read(b, ec);
+        if (ec) {
+            if (ec == websocket::error::closed) close_code_ = ws_.reason().code;
+            return std::nullopt;
+        }
+        return std::make_pair(ws_.got_binary(), beast::buffers_to_string(b.data()));
+    }
+    void say(const std::string& text) {
+        ws_.text(true);
+        ws_.write(net::buffer(text));
+    }
+
+    // The code of the close frame the server sent; 0 before one came.
+    int close_code() const { return close_code_; }
+    // The first picture, past the texts before it.
+    bool first_picture(int seconds = 30) {
+        for (int i = 0; i < 20; ++i) {
+            auto m = next(seconds);
+            if (!m) return false;
+            if (m->first) return true;
+        }
+        return false;
+    }
+
+private:
+    net::io_context io_;
+    websocket::stream<tcp::socket> ws_;
+    int close_code_ = 0;
+};
 
 TEST(Serve, ListensOnThisMachineOnlyAndServesThePage) {
     ASSERT_GT(server().port(), 0) << server().first_line();
@@ -328,25 +385,52 @@ TEST(Serve, APanelOverThePictureBudgetIsRefusedNotACrash) {
         ASSERT_GT(s.port(), 0) << s.first_line();
         Client client("127.0.0.1", s.port());
         client.set_read_timeout(30, 0);
+        // Every message names the panel by its file name, never where it lies.
+        auto no_path = [&](const std::string& text, const char* what) {
+            EXPECT_EQ(text.find(dir), std::string::npos) << what << ": " << text;
+        };
         if (c.click_first) {
             auto first = client.Get("/api/frame");
             ASSERT_TRUE(first);
             EXPECT_EQ(first->status, 200);
-            ASSERT_TRUE(client.Post("/api/mouse?kind=down&x=5&y=5", "", "text/plain"));
-            ASSERT_TRUE(client.Post("/api/mouse?kind=up", "", "text/plain"));
+            auto down = client.Post("/api/mouse?kind=down&x=5&y=5", "", "text/plain");
+            ASSERT_TRUE(down);
+            no_path(down->body, "press");
+            auto up = client.Post("/api/mouse?kind=up", "", "text/plain");
+            ASSERT_TRUE(up);
+            no_path(up->body, "release");
         }
         auto frame = client.Get("/api/frame");
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->status, 503);
         EXPECT_NE(frame->body.find("the panel's pictures would take"), std::string::npos) << frame->body;
+        EXPECT_NE(frame->body.find(c.name), std::string::npos) << frame->body;
+        no_path(frame->body, "/api/frame");
+        {
+            beast::error_code ec;
+            PageSocket page(s.port(), "/api/live", "", ec);
+            ASSERT_FALSE(ec) << ec.message();
+            auto m = page.next(30);
+            ASSERT_TRUE(m);
+            EXPECT_NE(m->second.find("the panel's pictures would take"), std::string::npos) << m->second;
+            EXPECT_NE(m->second.find(c.name), std::string::npos) << m->second;
+            no_path(m->second, "the page's socket");
+        }
         ASSERT_TRUE(s.alive());
         EXPECT_NE(s.errors().find("the panel's pictures would take"), std::string::npos) << s.errors();
         auto tip = client.Get("/api/tooltip?x=5&y=5");
         ASSERT_TRUE(tip);
         EXPECT_EQ(tip->status, 200);
+        // The refusal is among the session's problems now, by the file's name.
+        EXPECT_NE(tip->body.find("\"problems\":[\"" + std::string(c.name) + ": the panel's pictures would take"),
+                  std::string::npos)
+            << tip->body;
+        no_path(tip->body, "tooltip");
         if (c.click_first) {
             // The same button closes the window again: the panel is back.
-            ASSERT_TRUE(client.Post("/api/mouse?kind=down&x=5&y=5", "", "text/plain"));
+            auto down = client.Post("/api/mouse?kind=down&x=5&y=5", "", "text/plain");
+            ASSERT_TRUE(down);
+            no_path(down->body, "press");
             ASSERT_TRUE(client.Post("/api/mouse?kind=up", "", "text/plain"));
             auto back = client.Get("/api/frame");
             ASSERT_TRUE(back);
@@ -384,6 +468,9 @@ TEST(Serve, ForeignSitesAndMalformedInputAreRefused) {
         {"Host on another port", http::verb::get, "/", {{"Host", "127.0.0.1:1"}}, 403},
         {"Host without its port", http::verb::get, "/", {{"Host", "127.0.0.1"}}, 403},
         {"localhost", http::verb::get, "/api/state", {{"Host", "localhost:" + std::to_string(port)}}, 200},
+        {"IPv6 loopback with the port", http::verb::get, "/api/state", {{"Host", "[::1]:" + std::to_string(port)}}, 200},
+        {"IPv6 loopback on another port", http::verb::get, "/api/state", {{"Host", "[::1]:1"}}, 403},
+        {"IPv6 loopback without its port", http::verb::get, "/api/state", {{"Host", "[::1]"}}, 403},
         {"foreign Origin pressing", http::verb::post, "/api/night?on=1", {{"Origin", "http://evil.example"}}, 403},
         {"foreign Origin, demo", http::verb::post, "/api/demo?on=1", {{"Origin", "null"}}, 403},
         {"the page's own Origin", http::verb::post, "/api/night?on=0", {{"Origin", "http://" + own}}, 200},
@@ -424,7 +511,34 @@ TEST(Serve, ForeignSitesAndMalformedInputAreRefused) {
     for (int i = 0; i < 10000; ++i) many += "X-" + std::to_string(i) + ": y\r\n";
     many += "\r\n";
     std::string one_long = "GET / HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(64 * 1024, 'y') + "\r\n\r\n";
+    // The header limit is 8 KiB: request line and header lines with their line
+    // ends, and the blank line.
+    auto header_of = [&](size_t total) {
+        std::string head = "GET / HTTP/1.1\r\nHost: " + own + "\r\nX-Pad: ";
+        return head + std::string(total - head.size() - 4, 'p') + "\r\n\r\n";
+    };
+    // Bodies whose length the last coding does not give: the body would run
+    // as a second request (night lighting on), so the whole is refused.
+    auto smuggled = [&](const std::string& coding) {
+        return "GET /api/state HTTP/1.1\r\nHost: " + own + "\r\nTransfer-Encoding: " + coding +
+               "\r\n\r\nPOST /api/night?on=1 HTTP/1.1\r\nHost: " + own + "\r\nContent-Length: 0\r\n\r\n";
+    };
     const Raw raws[] = {
+        {"header of 8 KiB less 32 bytes", header_of(8192 - 32), "HTTP/1.1 200 OK"},
+        {"header of 8 KiB and 64 bytes", header_of(8192 + 64), "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"Transfer-Encoding xchunked", smuggled("xchunked"), "HTTP/1.1 400 Bad Request"},
+        {"Transfer-Encoding chunked, identity", smuggled("chunked, identity"), "HTTP/1.1 400 Bad Request"},
+        {"Transfer-Encoding gzip", smuggled("gzip"), "HTTP/1.1 400 Bad Request"},
+        {"two Host lines, ours first", "GET /api/state HTTP/1.1\r\nHost: x\r\nHost: evil.example\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"two Host lines, ours last", "GET / HTTP/1.1\r\nHost: evil.example\r\nHost: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"two Origin lines", "POST /api/night?on=1 HTTP/1.1\r\nHost: x\r\nOrigin: http://" + own +
+                                 "\r\nOrigin: http://evil.example\r\nContent-Length: 0\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"two Host lines on a WebSocket", "GET /api/live HTTP/1.1\r\nHost: x\r\nHost: evil.example\r\nUpgrade: websocket\r\n"
+                                          "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                          "Sec-WebSocket-Version: 13\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
         {"chunked body of 1 MiB", chunked, "HTTP/1.1 413 Payload Too Large"},
         {"10000 header lines", many, "HTTP/1.1 431 Request Header Fields Too Large"},
         {"one header line of 64 KiB", one_long, "HTTP/1.1 431 Request Header Fields Too Large"},
@@ -435,6 +549,11 @@ TEST(Serve, ForeignSitesAndMalformedInputAreRefused) {
         ASSERT_TRUE(server().alive()) << r.what;
         expect_still_serving(port, r.what);
     }
+    // None of the refused requests switched the night lighting on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto night = Client("127.0.0.1", port).Get("/api/state");
+    ASSERT_TRUE(night);
+    EXPECT_NE(night->body.find("\"night\":false"), std::string::npos) << night->body;
 }
 
 // Clients that connect and say nothing, or send a request a byte at a time, do
@@ -510,6 +629,10 @@ TEST(Serve, ATokenIsAskedOfEveryRequest) {
         {"/api/state", 401},
         {"/?token=" + token.substr(1), 401},
         {"/?token=" + token + "x", 401},
+        // Wrong tokens of the right length, whichever character differs.
+        {"/?token=X" + token.substr(1), 401},
+        {"/?token=" + token.substr(0, 11) + "X" + token.substr(12), 401},
+        {"/?token=" + token.substr(0, token.size() - 1) + "X", 401},
         {"/api/sound?id=1", 401},
         {"/?token=" + token, 200},
         {"/api/state?token=" + token, 200},
@@ -536,35 +659,6 @@ TEST(Serve, ATokenIsAskedOfEveryRequest) {
 // A page's WebSocket: the first message is the whole picture; a steady panel
 // then sends only heartbeats; a page that does not keep up gets no queue, and
 // one from another site is refused.
-class PageSocket {
-public:
-    PageSocket(int port, const std::string& target, const std::string& origin, beast::error_code& ec)
-        : ws_(io_) {
-        ws_.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), uint16_t(port)));
-        ws_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& req) {
-            if (!origin.empty()) req.set(http::field::origin, origin);
-        }));
-        ws_.handshake("127.0.0.1:" + std::to_string(port), target, ec);
-    }
-    // The next message within `seconds`; none when nothing came.
-    std::optional<std::pair<bool, std::string>> next(int seconds) {
-        timeval wait{seconds, 0};
-        setsockopt(ws_.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        beast::flat_buffer b;
-        beast::error_code ec;
-        ws_.read(b, ec);
-        if (ec) return std::nullopt;
-        return std::make_pair(ws_.got_binary(), beast::buffers_to_string(b.data()));
-    }
-    void say(const std::string& text) {
-        ws_.text(true);
-        ws_.write(net::buffer(text));
-    }
-
-private:
-    net::io_context io_;
-    websocket::stream<tcp::socket> ws_;
-};
 
 uint32_t le32(const std::string& s, size_t at) {
     return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
@@ -722,6 +816,269 @@ TEST(Serve, APressOverThePagesSocketShowsThePressedGaugeFirst) {
     EXPECT_EQ(answers[1]["bad"], "kind is down, move or up");
     EXPECT_EQ(answers[2]["bad"], "malformed parameters");
     ASSERT_TRUE(s.alive());
+}
+
+Json state_of(int port) {
+    auto r = Client("127.0.0.1", port).Get("/api/state");
+    return r && r->status == 200 ? Json::parse(r->body) : Json();
+}
+
+// The 32nd page is served, the 33rd is told why and closed with 1013 (try
+// again later), and what it sent is never acted on; a page that leaves makes
+// room for the next. A server whose connections are all taken answers 503.
+TEST(Serve, RefusedPagesAreClosedAndNeverActOnThePanel) {
+    Server s;
+    ASSERT_GT(s.port(), 0);
+    const std::string own = "http://127.0.0.1:" + std::to_string(s.port());
+    const std::string units_before = state_of(s.port()).value("units", "");
+    ASSERT_FALSE(units_before.empty());
+    std::vector<std::unique_ptr<PageSocket>> pages;
+    for (int i = 0; i < 32; ++i) {
+        beast::error_code ec;
+        pages.push_back(std::make_unique<PageSocket>(s.port(), "/api/live", own, ec));
+        ASSERT_FALSE(ec) << "page " << i + 1 << ": " << ec.message();
+    }
+    EXPECT_TRUE(pages.back()->first_picture()) << "the 32nd page is served";
+    {
+        beast::error_code ec;
+        PageSocket extra(s.port(), "/api/live", own, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        extra.say("/api/mouse?kind=down&x=636&y=465");  // the units switch
+        extra.say("/api/mouse?kind=up");
+        auto m = extra.next(10);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->second, "{\"refused\":\"too many pages at once\"}");
+        EXPECT_FALSE(extra.next(10)) << "the refused page is closed";
+        EXPECT_EQ(extra.close_code(), 1013);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(state_of(s.port()).value("units", ""), units_before) << "the refused page turned the units switch";
+
+    pages.erase(pages.begin());  // one page leaves
+    bool taken = false;
+    for (int i = 0; i < 20 && !taken; ++i) {
+        beast::error_code ec;
+        PageSocket again(s.port(), "/api/live", own, ec);
+        taken = !ec && again.first_picture(10);
+        if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(taken) << "a page that left made room for another";
+    pages.clear();
+
+    // Every connection taken by clients that say nothing: a request is still answered.
+    std::vector<int> idle;
+    for (int i = 0; i < 280; ++i) idle.push_back(connect_to(s.port()));
+    Client c("127.0.0.1", s.port());
+    c.set_read_timeout(4, 0);
+    auto full = c.Get("/");
+    ASSERT_TRUE(full) << "no answer from a full server";
+    EXPECT_EQ(full->status, 503) << full->body;
+    EXPECT_EQ(full->get_header_value("Retry-After"), "2");
+    for (int fd : idle) close(fd);
+    bool back = false;
+    for (int i = 0; i < 20 && !back; ++i) {
+        auto r = Client("127.0.0.1", s.port()).Get("/");
+        back = r && r->status == 200;
+        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(back);
+    ASSERT_TRUE(s.alive());
+}
+
+// A press made over a page's socket ends when that socket closes without a
+// release, though another page stays connected.
+TEST(Serve, APagesPressEndsWhenItsSocketCloses) {
+    Server s;
+    ASSERT_GT(s.port(), 0);
+    const std::string own = "http://127.0.0.1:" + std::to_string(s.port());
+    beast::error_code ec;
+    PageSocket other(s.port(), "/api/live", own, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    {
+        PageSocket pressing(s.port(), "/api/live", own, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        ASSERT_TRUE(pressing.first_picture());
+        pressing.say("/api/mouse?kind=down&x=568&y=520");  // the starter button
+        std::optional<Json> answer;
+        for (int i = 0; i < 20 && !answer; ++i) {
+            auto n = pressing.next(5);
+            if (!n) break;
+            if (!n->first && n->second.find("\"mouse\"") != std::string::npos) answer = Json::parse(n->second);
+        }
+        ASSERT_TRUE(answer);
+        EXPECT_EQ((*answer)["mouse"]["command"].get<std::string>().rfind("press \"Starter_Knob\"#1", 0), 0u) << *answer;
+    }  // the pressing page's socket is gone, with no release
+    bool released = false;
+    for (int i = 0; i < 20 && !released; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto move = Client("127.0.0.1", s.port()).Post("/api/mouse?kind=move&x=570&y=520", "", "text/plain");
+        ASSERT_TRUE(move);
+        released = move->body == "{\"command\":\"\",\"sounds\":[]}";
+    }
+    EXPECT_TRUE(released) << "the press outlived its page";
+    ASSERT_TRUE(s.alive());
+}
+
+// Window screens: the largest quarter step that fits; pages of one screen
+// share its pictures; a screen beyond the memory budget is refused with the
+// reason and closed with 1013; the memory comes back when the pages leave.
+TEST(Serve, ScreensShareTheirPicturesAndGiveThemBack) {
+    Server s(std::string(SOURCE_DIR) + "/examples/panel.cfg", {}, {"PANEL_HOST_SCREENS_MIB=24"});
+    ASSERT_GT(s.port(), 0);
+    const std::string own = "http://127.0.0.1:" + std::to_string(s.port());
+    auto bytes = [&] { return state_of(s.port()).value("picture_bytes", -1.0); };
+    const double start = bytes();
+    ASSERT_GE(start, 0);
+    // The radio stack (700 x 420) on a screen of 1190 x 714: 1.7 times fits, 1.75 would not.
+    auto screen = [&](int w, int h, int quarters) {
+        return "/api/live?window=1&w=" + std::to_string(w) + "&h=" + std::to_string(h) +
+               "&quarters=" + std::to_string(quarters);
+    };
+    std::vector<std::unique_ptr<PageSocket>> pages;
+    beast::error_code ec;
+    pages.push_back(std::make_unique<PageSocket>(s.port(), screen(1190, 714, 4), own, ec));
+    ASSERT_FALSE(ec) << ec.message();
+    auto view = pages.back()->next(30);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->second, "{\"view\":{\"window\":1,\"quarters\":6}}");
+    ASSERT_TRUE(pages.back()->first_picture());
+    const double one = bytes() - start;
+    EXPECT_GT(one, 0);
+    for (int i = 0; i < 3; ++i) {
+        pages.push_back(std::make_unique<PageSocket>(s.port(), screen(1190, 714, 4), own, ec));
+        ASSERT_FALSE(ec) << ec.message();
+        ASSERT_TRUE(pages.back()->first_picture());
+    }
+    EXPECT_EQ(bytes() - start, one) << "four pages of one screen share its pictures";
+    // Larger screens of the same window until the budget refuses one.
+    std::string refusal;
+    int code = 0;
+    for (int quarters = 8; quarters <= 16 && refusal.empty(); ++quarters) {
+        auto page = std::make_unique<PageSocket>(s.port(), screen(700, 420, quarters), own, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        auto m = page->next(30);
+        ASSERT_TRUE(m);
+        if (m->second.find("\"refused\"") != std::string::npos) {
+            refusal = m->second;
+            EXPECT_FALSE(page->next(10));
+            code = page->close_code();
+        } else {
+            ASSERT_TRUE(page->first_picture()) << m->second;
+            pages.push_back(std::move(page));
+        }
+    }
+    EXPECT_NE(refusal.find("MiB the screens may take together"), std::string::npos) << refusal;
+    EXPECT_EQ(code, 1013);
+    EXPECT_LE(bytes(), 24.0 * 1024 * 1024);
+    pages.clear();
+    bool given_back = false;
+    for (int i = 0; i < 30 && !given_back; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        given_back = bytes() == start;
+    }
+    EXPECT_TRUE(given_back) << "after the pages left: " << bytes() << " bytes, " << start << " at start";
+    ASSERT_TRUE(s.alive());
+}
+
+// SIGTERM and SIGINT: the pages get the close frame 1001 (going away) and the
+// server ends with status 0.
+TEST(Serve, StoppingClosesThePagesAndExitsCleanly) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        Server s;
+        ASSERT_GT(s.port(), 0);
+        beast::error_code ec;
+        PageSocket page(s.port(), "/api/live", "http://127.0.0.1:" + std::to_string(s.port()), ec);
+        ASSERT_FALSE(ec) << ec.message();
+        ASSERT_TRUE(page.first_picture());
+        page.say("drawn");
+        kill(s.pid(), sig);
+        for (int i = 0; i < 50 && page.next(5); ++i) {
+        }
+        EXPECT_EQ(page.close_code(), 1001);
+        int status = s.wait();
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// A kept connection is closed after 5 s without a request, as the README says.
+TEST(Serve, AKeptConnectionIdlesFiveSeconds) {
+    ASSERT_GT(server().port(), 0);
+    int fd = connect_to(server().port());
+    ASSERT_GE(fd, 0);
+    std::string req = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server().port()) + "\r\n\r\n";
+    ASSERT_EQ(write(fd, req.data(), req.size()), ssize_t(req.size()));
+    timeval wait{8, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string answer;
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    answer.append(buf, size_t(n));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u);
+    auto start = std::chrono::steady_clock::now();
+    while ((n = read(fd, buf, sizeof buf)) > 0) {
+    }
+    double idle_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    close(fd);
+    EXPECT_EQ(n, 0) << "still open after 8 s";
+    EXPECT_GE(idle_s, 3.0);
+}
+
+// A token file whose token cannot fit a request's header is refused at the
+// start, with the reason; the longest token that fits is served.
+TEST(Serve, ATokenTooLongForARequestIsRefusedAtStart) {
+    const std::string file = testing::TempDir() + "serve_long_token";
+    for (size_t length : {size_t(9000), size_t(2) << 20}) {
+        { std::ofstream(file) << std::string(length, 'a') << "\n"; }
+        std::string command = std::string(BIN_DIR) + "/panel-host serve --panel " + SOURCE_DIR +
+                              "/examples/panel.cfg --paused --modules " + MODULE_DIR + " --port 0 --token-file " + file +
+                              " 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+        int status = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+        EXPECT_NE(out.find("is longer than 4096 characters: every request carries it, and a request's header may hold 8 KiB"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("serving"), std::string::npos) << out;
+    }
+    const std::string longest(4096, 't');
+    { std::ofstream(file) << longest << "\n"; }
+    Server s(std::string(SOURCE_DIR) + "/examples/panel.cfg", {"--token-file", file});
+    ASSERT_GT(s.port(), 0) << s.first_line();
+    auto r = Client("127.0.0.1", s.port()).Get("/api/state?token=" + longest);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    std::remove(file.c_str());
+}
+
+// serve says what loading the panel found, as render does: an absent module.
+TEST(Serve, ServeSaysWhatLoadingFound) {
+    const std::string panel = testing::TempDir() + "serve_absent.cfg";
+    { std::ofstream(panel) << "[Window00]\nsize_mm=200,200\ngauge00=Nowhere!Dial, 0, 0, 100, 100\n"
+                              "gauge01=Korvane!Airspeed, 100, 0, 100, 100\n"; }
+    Server s(panel);
+    ASSERT_GT(s.port(), 0) << s.first_line();
+    std::string render = std::string(BIN_DIR) + "/panel-host render --panel " + panel + " --modules " + MODULE_DIR +
+                         " -o " + testing::TempDir() + "serve_absent.png 2>&1";
+    FILE* p = popen(render.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string rendered;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) rendered += buf;
+    pclose(p);
+    std::string line;
+    std::istringstream lines(rendered);
+    while (std::getline(lines, line) && line.find("Nowhere") == std::string::npos) {
+    }
+    ASSERT_NE(line.find("panel-host: problem: "), std::string::npos) << rendered;
+    EXPECT_NE(s.errors().find(line), std::string::npos) << "serve: " << s.errors() << "\nrender: " << rendered;
+    std::remove(panel.c_str());
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ TEST(TextEncoding, OutputKeepsUtf8AndEscapesWhatIsNotText) {
         {"esc\x1b[1m del\x7f", "esc\\x1B[1m del\\x7F"},
         {std::string("nul\0x", 5), "nul\\x00x"},
         {"c1 \xC2\x9B", "c1 \\xC2\\x9B"},
+        // Every C1 control, the first and the last, is escaped; the no-break space after them is text.
+        {"c1 first \xC2\x80 last \xC2\x9F nbsp \xC2\xA0", "c1 first \\xC2\\x80 last \\xC2\\x9F nbsp \xC2\xA0"},
         {"lone \xB0", "lone \\xB0"},
         {"cut \xE2\x82", "cut \\xE2\\x82"},
         {"overlong \xC0\xAF \xE0\x80\xAF", "overlong \\xC0\\xAF \\xE0\\x80\\xAF"},

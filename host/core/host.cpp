@@ -524,6 +524,53 @@ void GaugeHost::update(GaugeInstance& g) {
     ++g.updates;
 }
 
+void GaugeHost::replace_panel(const PanelConfig& config) {
+    // The gauge lines that become instances, in the order load_panel makes them.
+    std::vector<std::pair<const GaugeLine*, int>> present;
+    std::vector<AbsentGauge> absent;
+    for (const PanelWindow& w : config.windows)
+        for (const GaugeLine& line : w.gauges) {
+            if (is_plain_module_name(line.module) && !module_present(line.module))
+                absent.push_back({line, w.number});
+            else
+                present.emplace_back(&line, w.number);
+        }
+    bool same = present.size() == instances_.size();
+    for (size_t i = 0; same && i < present.size(); ++i) {
+        const GaugeInstance& g = *instances_[i];
+        const GaugeLine& line = *present[i].first;
+        same = g.window == present[i].second && g.module != nullptr && g.module->name() == line.module &&
+               std::string(g.header->gauge_name) == line.gauge && g.line.has_parameters == line.has_parameters &&
+               g.line.parameters == line.parameters;
+    }
+    // Windows shown or hidden by the edit.
+    std::map<int, bool> shown_before;
+    for (const PanelWindow& w : panel_.windows)
+        if (w.ident >= 0) shown_before[w.ident] = w.visible;
+    auto show_changed = [&] {
+        for (const PanelWindow& w : config.windows) {
+            if (w.ident < 0) continue;
+            auto before = shown_before.find(w.ident);
+            if (before == shown_before.end() || before->second != w.visible) window_visible()[w.ident] = w.visible;
+        }
+    };
+    if (!same) {
+        close_panel();
+        std::map<int, bool> kept = window_visible();
+        load_panel(config);
+        // load_panel shows the windows as the file says: those the pilot opened stay open unless edited.
+        for (const auto& [ident, visible] : kept) window_visible()[ident] = visible;
+        show_changed();
+        install_all();
+        return;
+    }
+    panel_ = config;
+    absent_ = std::move(absent);
+    ++panel_generation_;
+    for (size_t i = 0; i < present.size(); ++i) instances_[i]->line = *present[i].first;
+    show_changed();
+}
+
 void GaugeHost::remove_all() {
     close_panel();
     // Unload in reverse order of loading.

@@ -98,6 +98,8 @@ public:
     void load_panel(const PanelConfig& config);
     const PanelConfig& panel() const { return panel_; }
     const std::vector<AbsentGauge>& absent_gauges() const { return absent_; }
+    // The modules loaded so far, in the order loaded.
+    const std::vector<std::unique_ptr<LoadedModule>>& modules() const { return modules_; }
     // Counts the panels loaded and closed: what was worked out from one panel
     // is stale when it changes.
     uint64_t panel_generation() const { return panel_generation_; }
@@ -126,6 +128,13 @@ public:
     // another panel that uses them: service 12 and 13 for every instance, the
     // instances dropped, the panel no longer connected to its window.
     void close_panel();
+    // The panel as edited while it runs: when its windows hold the same gauges
+    // with the same parameter texts in the same order, each instance takes its
+    // new line (place and size) and keeps running; otherwise the panel is closed
+    // and loaded again with the modules left loaded, and installed. Windows whose
+    // `visible` or ident changed are shown or hidden as the file now says. Throws
+    // PanelConfigError as load_panel does (the panel is then closed).
+    void replace_panel(const PanelConfig& config);
 
     ClickResult click(GaugeInstance& gauge, int x, int y, uint32_t mouse_flags);
     // A left-button press at (x, y), then one drag step to each point of `path`

@@ -61,7 +61,7 @@ const char* const kUsage =
     "  render  --panel FILE [--window N | --texture NAME | --gauge NAME[#I]] [--night] [--scale S] -o OUT.png\n"
     "  render  --gauge Module!Gauge [--set ...] [--night] -o OUT.png\n"
     "  handbook [MODULE ...] -o FILE.html   every gauge of the modules (Korvane, Sollwick) as one page\n"
-    "  serve   --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused] [--rate HZ]\n"
+    "  serve   --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused] [--rate HZ] [--edit]\n"
     "          the panel as a live page on http://127.0.0.1:N/ (8080)\n"
     "  run     --panel FILE [--set ...] [SCRIPT]   commands from SCRIPT or standard input:\n"
     "%s"
@@ -331,12 +331,15 @@ int cmd_serve(const CliOptions& o) {
     if (!o.listen.empty()) serve.listen = o.listen;
     serve.flight = o.flight;
     serve.paused = o.paused;
+    serve.edit = o.edit;
     serve.token_file = o.token_file;
     if (o.rate) serve.rate = *o.rate;
     if (o.flightgear && !o.flight.empty()) throw CliError("--flight and --flightgear: the gauges follow one of them");
     std::unique_ptr<host::Host> owned = make_host(o, false);
     host::Host& h = *owned;
     start_panel(h, o);
+    // What loading found (an absent module, a missing bitmap), as render says it.
+    for (const std::string& p : h.problems()) std::cerr << "panel-host: problem: " << host::printable(p) << '\n';
     return host::serve_panel(h, serve, std::cout, std::cerr);
 }
 #endif

@@ -95,6 +95,8 @@ CliOptions parse_cli_options(int argc, char** argv) {
             o.scale = quarters / 4.0;
         } else if (a == "--paused") {
             o.paused = true;
+        } else if (a == "--edit") {
+            o.edit = true;
         } else if (a == "--json") {
             o.json = true;
         } else if (a == "--night") {
@@ -163,11 +165,12 @@ const std::vector<CommandUsage>& command_table() {
                 "  commands from SCRIPT or standard input, one JSON answer line each:\n",
          with_panel({"--flightgear"}), 1},
         {"serve", "serve --panel FILE [--port N] [--listen ADDRESS [--token-file FILE]] [--flight FILE] [--paused]\n"
-                  "      [--rate HZ] [--flightgear [HOST:PORT]]\n"
-                  "  the panel as a live page on http://127.0.0.1:N/ (8080)\n"
+                  "      [--rate HZ] [--flightgear [HOST:PORT]] [--edit]\n"
+                  "  the panel as a live page on http://127.0.0.1:N/ (8080); with --edit, its pages edit the\n"
+                  "  panel and save its file\n"
                   "  --flightgear: FlightGear's flight drives the gauges (datagrams to PORT, 5700; its\n"
                   "  HTTP server on PORT+1 takes the key events)\n",
-         with_panel({"--port", "--listen", "--token-file", "--flight", "--paused", "--rate", "--flightgear"}), 0},
+         with_panel({"--port", "--listen", "--token-file", "--flight", "--paused", "--rate", "--flightgear", "--edit"}), 0},
     };
     return table;
 }

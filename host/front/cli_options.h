@@ -39,6 +39,7 @@ struct CliOptions {
     std::string listen;       // serve: the address to listen on
     std::string flight;       // serve: the demo flight's profile
     bool paused = false;      // serve: the clock stands
+    bool edit = false;        // serve: the pages may edit the panel file
     std::string token_file;   // serve: the secret a page beyond the loopback must show
     std::optional<int> rate;  // serve: gauge updates per second (the simulator's 18)
     std::optional<std::string> flightgear;  // serve, run: FlightGear's HOST:PORT ("" for the default)

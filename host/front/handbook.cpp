@@ -901,6 +901,10 @@ area in a fresh panel that holds the gauge alone with its ready panel line.</p>
 <p>A panel line is <code>gaugeNN=Module!Gauge, x, y, width, height[, parameters]</code>. Only the window
 buttons and the registration plate read parameters: see
 <a href="#parameters">Window buttons and the registration plate</a>.</p>
+<p>To place gauges by eye rather than by number, run <code>panel-host serve --panel panel.cfg --edit</code>
+and press <em>Edit</em> on the live page: the gauges keep running while you drag, resize, align and set
+them up, and <em>Save</em> writes <code>panel.cfg</code> changing only the lines you edited (the file
+before is kept beside it as <code>panel.cfg.1.bak</code>).</p>
 </section>
 )";
 

@@ -2,6 +2,7 @@
 // ask, one HTTP connection after another, and the start (listening, the token).
 #include "host/front/live_server.h"
 
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -111,10 +112,16 @@ std::string make_token() {
 namespace {
 
 // One HTTP connection: requests one after the other, each within its time.
-struct Connection : std::enable_shared_from_this<Connection> {
-    Connection(LiveServer& s, tcp::socket socket) : server(s), stream(std::move(socket)) {}
-    ~Connection() {
-        if (!upgraded) --server.connections;
+// One taken beyond the connection limit reads its request and is answered 503.
+struct Connection : Closable, std::enable_shared_from_this<Connection> {
+    Connection(LiveServer& s, tcp::socket socket, bool full)
+        : server(s), stream(std::move(socket)), turned_away(full) {
+        server.opened(this);
+    }
+    ~Connection() override {
+        if (turned_away) --server.turned_away;
+        else if (!upgraded) --server.connections;
+        server.closed(this);
     }
 
     LiveServer& server;
@@ -122,17 +129,32 @@ struct Connection : std::enable_shared_from_this<Connection> {
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
     http::response<http::string_body> res;
+    bool turned_away = false;
     bool upgraded = false;
     bool first = true;
+    char drain[512];
 
     void read() {
         parser.emplace();
         parser->header_limit(kMaxHeaderBytes);
         parser->body_limit(kMaxBodyBytes);
-        stream.expires_after(first ? kRequestTime : kIdleTime + kRequestTime);
+        // A kept connection waits kIdleTime for the whole next request.
+        stream.expires_after(first ? kRequestTime : kIdleTime);
         first = false;
         auto self = shared_from_this();
         http::async_read(stream, buffer, *parser, [self](beast::error_code ec, size_t) { self->on_read(ec); });
+    }
+
+    // An error answer, and the connection closed after it.
+    void refuse(http::status status, const std::string& body) {
+        res = {status, 11};
+        res.set(http::field::content_type, "text/plain; charset=utf-8");
+        res.set(http::field::connection, "close");
+        if (status == http::status::service_unavailable) res.set(http::field::retry_after, "2");
+        res.body() = body;
+        res.prepare_payload();
+        res.keep_alive(false);
+        write();
     }
 
     void on_read(beast::error_code ec) {
@@ -143,14 +165,19 @@ struct Connection : std::enable_shared_from_this<Connection> {
             http::status status = ec == http::error::header_limit   ? http::status::request_header_fields_too_large
                                   : ec == http::error::body_limit   ? http::status::payload_too_large
                                                                     : http::status::bad_request;
-            res = {status, 11};
-            res.set(http::field::content_type, "text/plain; charset=utf-8");
-            res.set(http::field::connection, "close");
-            res.body() = std::string(http::obsolete_reason(status)) + "\n";
-            res.prepare_payload();
-            res.keep_alive(false);
-            return write();
+            return refuse(status, std::string(http::obsolete_reason(status)) + "\n");
         }
+        if (turned_away)
+            return refuse(http::status::service_unavailable,
+                          "panel-host is serving as many connections as it may (" + std::to_string(kMaxConnections) +
+                              "); try again in a moment\n");
+        // A body whose length the last coding does not give (not chunked) would be
+        // read as the next request: refused, and the connection closed.
+        if (parser->get().count(http::field::transfer_encoding) > 0 && !parser->chunked())
+            return refuse(http::status::bad_request, "Transfer-Encoding must end with chunked\n");
+        // Which of two Host or Origin lines a proxy or browser went by is unknown.
+        if (parser->get().count(http::field::host) > 1 || parser->get().count(http::field::origin) > 1)
+            return refuse(http::status::bad_request, "one Host and at most one Origin\n");
         http::request<http::string_body> req = parser->release();
         if (websocket::is_upgrade(req)) {
             Query q = parse_target(sv(req.target()));
@@ -171,8 +198,22 @@ struct Connection : std::enable_shared_from_this<Connection> {
         stream.expires_after(kWriteTime);
         auto self = shared_from_this();
         http::async_write(stream, res, [self](beast::error_code ec, size_t) {
-            if (ec || !self->res.keep_alive()) return self->close();
+            if (ec) return self->close();
+            if (!self->res.keep_alive() || self->server.stopping()) return self->linger();
             self->read();
+        });
+    }
+
+    // After the last answer: no more to send, and what the client still sends
+    // is read and dropped for a moment, so that its answer is not lost to a reset.
+    void linger() {
+        beast::error_code ignored;
+        stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream.expires_after(std::chrono::seconds(1));
+        auto self = shared_from_this();
+        stream.async_read_some(net::buffer(drain), [self](beast::error_code ec, size_t) {
+            if (ec) return self->close();
+            self->linger();
         });
     }
 
@@ -180,27 +221,38 @@ struct Connection : std::enable_shared_from_this<Connection> {
         beast::error_code ignored;
         stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
     }
+
+    void go_away() override { cut(); }
+    void cut() override {
+        if (upgraded) return;
+        beast::error_code ignored;
+        stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream.socket().close(ignored);
+    }
 };
 
 }  // namespace
 
 void accept(net::io_context& io, tcp::acceptor& acceptor, LiveServer& live) {
     acceptor.async_accept([&io, &acceptor, &live](beast::error_code ec, tcp::socket socket) {
+        if (!acceptor.is_open() || live.stopping()) return;
         if (!ec) {
-            if (live.connections >= kMaxConnections) {
-                beast::error_code ignored;
-                socket.close(ignored);  // full: the client may come back when a slot is free
-            } else {
+            beast::error_code ignored;
+            if (live.connections < kMaxConnections) {
                 ++live.connections;
-                beast::error_code ignored;
                 socket.set_option(tcp::no_delay(true), ignored);
-                std::make_shared<Connection>(live, std::move(socket))->read();
+                std::make_shared<Connection>(live, std::move(socket), false)->read();
+            } else if (live.turned_away < kMaxTurnedAway) {
+                // Full: told so (503), so that the client may come back.
+                ++live.turned_away;
+                std::make_shared<Connection>(live, std::move(socket), true)->read();
+            } else {
+                socket.close(ignored);
             }
         }
         accept(io, acceptor, live);
     });
 }
-
 
 }  // namespace host::live
 
@@ -228,12 +280,28 @@ int serve_panel(Host& host, const ServeOptions& options, std::ostream& out, std:
     // (which asks for it on the loopback too), or one made now.
     std::string token;
     if (!options.token_file.empty()) {
-        std::ifstream f(options.token_file);
-        if (!f || !std::getline(f, token)) {
+        std::ifstream f(options.token_file, std::ios::binary);
+        // The first line, read no further than a token may be long.
+        bool whole_line = false;
+        for (char c; f.get(c);) {
+            if (c == '\n') {
+                whole_line = true;
+                break;
+            }
+            token += c;
+            if (token.size() > kMaxTokenBytes + 1) break;
+        }
+        if (!f && !whole_line && token.empty()) {
             err << "panel-host: cannot read the token file " << options.token_file << '\n';
             return 1;
         }
         while (!token.empty() && (token.back() == '\r' || token.back() == ' ')) token.pop_back();
+        if (token.size() > kMaxTokenBytes) {
+            err << "panel-host: the token in " << options.token_file << " is longer than " << kMaxTokenBytes
+                << " characters: every request carries it, and a request's header may hold "
+                << kMaxHeaderBytes / 1024 << " KiB in all\n";
+            return 1;
+        }
         if (token.size() < 16 ||
             token.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") !=
                 std::string::npos) {
@@ -262,10 +330,26 @@ int serve_panel(Host& host, const ServeOptions& options, std::ostream& out, std:
     }
     int port = acceptor.local_endpoint().port();
     std::string shown = address.is_v6() ? "[" + options.listen + "]" : options.listen;
-    LiveServer live(io, host, options, std::move(flight), token, HostCheck(options.listen, port), err);
+    std::unique_ptr<LiveServer> made;
+    try {
+        made = std::make_unique<LiveServer>(io, host, options, std::move(flight), token, HostCheck(options.listen, port), err);
+    } catch (const PanelConfigError& e) {
+        err << "panel-host: cannot edit the panel: " << e.what() << '\n';
+        return 1;
+    }
+    LiveServer& live = *made;
     out << "panel-host: serving http://" << shown << ":" << port << "/" << (token.empty() ? "" : "?token=" + token)
         << std::endl;
     accept(io, acceptor, live);
+    // SIGTERM and SIGINT end the server cleanly: the pages are told it goes away
+    // (close code 1001), and the run ends when every connection has.
+    net::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](beast::error_code e, int) {
+        if (e) return;
+        beast::error_code ignored;
+        acceptor.close(ignored);
+        live.stop();
+    });
     live.start();
     io.run();
     return 0;

@@ -24,6 +24,46 @@ bool tile_differs(const PictureView& now, const std::vector<uint32_t>& before, i
     return false;
 }
 
+// Boxes over the tiles for which `differs(x0, y0, x1, y1)` holds: runs of
+// tiles along each tile row; a run directly under one of the same columns in
+// the row above extends that box down.
+template <class Differs>
+std::vector<FrameBox> tile_boxes(int width, int height, Differs differs) {
+    std::vector<FrameBox> boxes;
+    std::vector<size_t> open, still_open;  // boxes ending at the previous tile row
+    for (int ty = 0; ty < height; ty += kFrameTile) {
+        const int y1 = std::min(height, ty + kFrameTile);
+        still_open.clear();
+        for (int tx = 0; tx < width;) {
+            int x1 = std::min(width, tx + kFrameTile);
+            if (!differs(tx, ty, x1, y1)) {
+                tx = x1;
+                continue;
+            }
+            int run0 = tx;
+            while (x1 < width && differs(x1, ty, std::min(width, x1 + kFrameTile), y1))
+                x1 = std::min(width, x1 + kFrameTile);
+            tx = x1;
+            bool joined = false;
+            for (size_t i : open) {
+                FrameBox& b = boxes[i];
+                if (b.x == run0 && b.w == x1 - run0 && b.y + b.h == ty) {
+                    b.h = y1 - b.y;
+                    still_open.push_back(i);
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) {
+                boxes.push_back({run0, ty, x1 - run0, y1 - ty});
+                still_open.push_back(boxes.size() - 1);
+            }
+        }
+        open.swap(still_open);
+    }
+    return boxes;
+}
+
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -58,41 +98,7 @@ std::vector<FrameBox> changed_boxes(const PictureView& now, const std::vector<ui
         if (only && !look[size_t(y0 / kFrameTile) * size_t(columns) + size_t(x0 / kFrameTile)]) return false;
         return tile_differs(now, before, x0, y0, x1, y1);
     };
-    // Runs of changed tiles along each tile row; a run directly under one of
-    // the same columns in the row above extends that box down.
-    std::vector<FrameBox> boxes;
-    std::vector<size_t> open, still_open;  // boxes ending at the previous tile row
-    for (int ty = 0; ty < now.height; ty += kFrameTile) {
-        const int y1 = std::min(now.height, ty + kFrameTile);
-        still_open.clear();
-        for (int tx = 0; tx < now.width;) {
-            int x1 = std::min(now.width, tx + kFrameTile);
-            if (!differs(tx, ty, x1, y1)) {
-                tx = x1;
-                continue;
-            }
-            int run0 = tx;
-            while (x1 < now.width && differs(x1, ty, std::min(now.width, x1 + kFrameTile), y1))
-                x1 = std::min(now.width, x1 + kFrameTile);
-            tx = x1;
-            bool joined = false;
-            for (size_t i : open) {
-                FrameBox& b = boxes[i];
-                if (b.x == run0 && b.w == x1 - run0 && b.y + b.h == ty) {
-                    b.h = y1 - b.y;
-                    still_open.push_back(i);
-                    joined = true;
-                    break;
-                }
-            }
-            if (!joined) {
-                boxes.push_back({run0, ty, x1 - run0, y1 - ty});
-                still_open.push_back(boxes.size() - 1);
-            }
-        }
-        open.swap(still_open);
-    }
-    return boxes;
+    return tile_boxes(now.width, now.height, differs);
 }
 
 void keep_picture(const PictureView& now, const std::vector<FrameBox>& boxes, std::vector<uint32_t>& kept,
@@ -167,6 +173,19 @@ std::string frame_message(const PictureView& now, const std::vector<FrameBox>& b
     size_t n = libdeflate_deflate_compress(c.get(), rgba.data(), rgba.size(), out.data() + header, out.size() - header);
     out.resize(header + n);
     return out;
+}
+
+std::vector<FrameBox> tile_union(const std::vector<FrameBox>& boxes, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const int columns = (width + kFrameTile - 1) / kFrameTile, rows = (height + kFrameTile - 1) / kFrameTile;
+    std::vector<uint8_t> in(size_t(columns) * size_t(rows), 0);
+    for (const FrameBox& b : clip_boxes(boxes, {0, 0, width, height}))
+        for (int ty = b.y / kFrameTile; ty <= (b.y + b.h - 1) / kFrameTile; ++ty)
+            for (int tx = b.x / kFrameTile; tx <= (b.x + b.w - 1) / kFrameTile; ++tx)
+                in[size_t(ty) * size_t(columns) + size_t(tx)] = 1;
+    return tile_boxes(width, height, [&](int x0, int y0, int, int) {
+        return in[size_t(y0 / kFrameTile) * size_t(columns) + size_t(x0 / kFrameTile)] != 0;
+    });
 }
 
 }  // namespace host

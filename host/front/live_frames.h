@@ -34,6 +34,11 @@ std::vector<FrameBox> changed_boxes(const PictureView& now, const std::vector<ui
                                     int before_width, int before_height,
                                     const std::vector<FrameBox>* only = nullptr);
 
+// The tiles that `boxes` touch on a picture of width x height, merged into
+// boxes as changed_boxes() merges them: what changed over several pictures,
+// each tile once.
+std::vector<FrameBox> tile_union(const std::vector<FrameBox>& boxes, int width, int height);
+
 // Copies `now` into `kept` (width x height pixels, alpha set), which then holds
 // what the page shows; only the boxes are copied when the size is the same.
 void keep_picture(const PictureView& now, const std::vector<FrameBox>& boxes, std::vector<uint32_t>& kept,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/front/live_page.h"
 
@@ -20,6 +21,15 @@ int deflate_level() {
         return n && *n >= 0 && *n <= 12 ? *n : 1;
     }();
     return level;
+}
+
+uint64_t screens_memory_budget() {
+    static const uint64_t budget = [] {
+        const char* v = std::getenv("PANEL_HOST_SCREENS_MIB");
+        auto n = v ? strict_int(v) : std::nullopt;
+        return n && *n > 0 ? uint64_t(*n) << 20 : kScreensMemoryBudget;
+    }();
+    return budget;
 }
 
 // The sound buffer's contents (the WAVE data the module loaded from its own
@@ -44,6 +54,53 @@ std::optional<std::string> wave_file(uint32_t buffer) {
     return out;
 }
 
+// ---- what a page is told ------------------------------------------------------------------
+
+void LiveServer::remember_panel_path() {
+    namespace fs = std::filesystem;
+    auto dir_of = [](const std::string& path) {
+        size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    };
+    panel_path_ = host_.panel().path;
+    panel_dir_ = dir_of(panel_path_);
+    std::error_code ec;
+    fs::path absolute = panel_path_.empty() ? fs::path() : fs::absolute(panel_path_, ec);
+    if (!ec && !absolute.empty()) {
+        panel_path_abs_ = absolute.lexically_normal().string();
+        panel_dir_abs_ = dir_of(panel_path_abs_);
+    }
+}
+
+std::string LiveServer::scrub(std::string text) const {
+    auto cut = [&](const std::string& what, const std::string& by) {
+        if (what.empty() || what == by) return;
+        for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += by.size())
+            text.replace(at, what.size(), by);
+    };
+    const std::string name = file_name_of(panel_path_);
+    // The whole paths first, then what lies beside the panel (its backgrounds).
+    cut(panel_path_abs_, name);
+    cut(panel_path_, name);
+    cut(panel_dir_abs_, "");
+    cut(panel_dir_, "");
+    return text;
+}
+
+// ---- the stop -------------------------------------------------------------------------------
+
+void LiveServer::stop() {
+    if (stopping_) return;
+    stopping_ = true;
+    timer_.cancel();
+    // Each goes away politely; what is still open after kStopTime is cut.
+    for (Closable* c : std::vector<Closable*>(open.begin(), open.end())) c->go_away();
+    timer_.expires_after(kStopTime);
+    timer_.async_wait([this](beast::error_code) {
+        for (Closable* c : std::vector<Closable*>(open.begin(), open.end())) c->cut();
+    });
+}
+
 // ---- requests ---------------------------------------------------------------------------------
 
 LiveServer::Response LiveServer::handle(const Request& req) {
@@ -53,6 +110,7 @@ LiveServer::Response LiveServer::handle(const Request& req) {
     if (req.method() != http::verb::get && !post)
         return text(req, http::status::method_not_allowed, "GET or POST\n");
     if (int refused = check_caller(req, q, post)) {
+        if (refused == 400) return bad(req, "one Host and at most one Origin");
         return text(req, refused == 401 ? http::status::unauthorized : http::status::forbidden,
                     refused == 401 ? "the address needs the token that panel-host serve printed\n"
                                    : "not this server's page\n");
@@ -64,7 +122,7 @@ LiveServer::Response LiveServer::handle(const Request& req) {
         return path == p && post == want_post;
     };
     if (wants("/", false) || wants("/poll", false)) {
-        Response res = text(req, http::status::ok, path == "/" ? kLivePageHtml : kPollPageHtml,
+        Response res = text(req, http::status::ok, path == "/" ? page_html() : kPollPageHtml,
                             "text/html; charset=utf-8");
         res.set("Content-Security-Policy", "default-src 'self'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
                                            "img-src 'self' data:; connect-src 'self' data:; media-src 'self'");
@@ -189,6 +247,7 @@ std::string LiveServer::mouse_action(const Query& q, std::string* why, Page* fro
         if (h.gauge == nullptr) return json(answer("", std::nullopt));
         std::string command = "press " + ref(*h.gauge) + " " + point(h.x, h.y) + (button == "right" ? " right" : "");
         held_gauge_ = h.gauge;
+        held_by_ = from;
         // Where the gauge's pixel 0,0 lies on the page's screen, to follow a drag
         // beyond the gauge (and beyond the picture: left of it and above it too).
         held_origin_x_ = *x - h.x * h.scale_x;
@@ -196,7 +255,7 @@ std::string LiveServer::mouse_action(const Query& q, std::string* why, Page* fro
         held_scale_x_ = h.scale_x;
         held_scale_y_ = h.scale_y;
         Json run_answer = session_.press(++line_, *h.gauge, {h.x, h.y}, button == "right");
-        if (host_.held_gauge() == nullptr) held_gauge_ = nullptr;  // the press hit no area
+        if (host_.held_gauge() == nullptr) held_gauge_ = nullptr, held_by_ = nullptr;  // the press hit no area
         return json(answer(command, run_answer));
     }
     if (kind == "move") {
@@ -207,6 +266,7 @@ std::string LiveServer::mouse_action(const Query& q, std::string* why, Page* fro
     }
     if (!held_gauge_) return json(answer("", std::nullopt));
     held_gauge_ = nullptr;
+    held_by_ = nullptr;
     std::string body = answer("release", session_.release(++line_));
     // A switch may have changed what the buttons above the panel show.
     broadcast("{\"state\":" + json_text(state_json()) + "}");
@@ -266,6 +326,7 @@ int LiveServer::advance() {
 }
 
 void LiveServer::tick() {
+    if (stopping_) return;
     const bool updated = advance() > 0;
     // A world's link that changed (data came, stopped, came back) goes to every page.
     if (std::optional<WorldLink> link = host_.world().link(); link && link->state != link_state_) {

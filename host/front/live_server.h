@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "host/front/json.h"
+#include "host/front/live_editor.h"
 #include "host/front/live_frames.h"
 #include "host/front/run_session.h"
 #include "host/front/serve.h"
@@ -48,10 +49,11 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kMaxHeaderBytes = 8 * 1024;   // request line and every header line together
 constexpr size_t kMaxBodyBytes = 4096;         // with Content-Length or chunked
 constexpr size_t kMaxConnections = 256;        // HTTP and WebSocket together
+constexpr size_t kMaxTurnedAway = 64;          // connections beyond those, answered 503 and closed
 constexpr size_t kMaxPages = 32;               // WebSockets
 constexpr size_t kMaxViews = 8;                // different screens (window and scale) drawn at once
 constexpr auto kRequestTime = std::chrono::seconds(5);   // to send a whole request
-constexpr auto kIdleTime = std::chrono::seconds(5);      // between requests on a kept connection
+constexpr auto kIdleTime = std::chrono::seconds(5);      // for the next request on a kept connection
 constexpr auto kWriteTime = std::chrono::seconds(10);    // to take an answer
 constexpr int kMaxFramesPerTick = 6;          // a stalled clock skips time rather than piling frames up
 constexpr double kHeldWithoutPageS = 1.0;     // a press with no page connected is let go after this
@@ -60,6 +62,15 @@ constexpr int kFramesInFlight = 3;            // pictures sent to a page and not
 constexpr auto kHeartbeat = std::chrono::seconds(2);
 constexpr size_t kHistory = 16;               // generations of changed boxes a view remembers
 constexpr auto kFocusTime = std::chrono::seconds(1);  // the pressed gauge's changes go first for so long
+// The pictures of the windows' screens together (each screen's renderer and
+// the copy it is compared with), as the panel's own pictures have a budget.
+// PANEL_HOST_SCREENS_MIB sets another (for a small machine, and for trying).
+constexpr uint64_t kScreensMemoryBudget = 2 * kPanelMemoryBudget;
+uint64_t screens_memory_budget();
+// A token rides in every request line; half the header limit leaves the rest
+// for the path and the browser's own header lines.
+constexpr size_t kMaxTokenBytes = kMaxHeaderBytes / 2;
+constexpr auto kStopTime = std::chrono::seconds(2);  // for the pages to take the close frame at a stop
 
 // ---- request parameters (live_connections.cpp) ----------------------------------------------
 
@@ -157,9 +168,17 @@ struct View {
     // pictures behind is sent what changed in them, found without looking at the rest.
     std::deque<std::pair<uint64_t, std::vector<FrameBox>>> history;
     std::string refused;               // why there is no picture
+    uint64_t bytes = 0;                // what its pictures take: the renderer's and `last`
 };
 
 struct Page;
+
+// A connection or page the server closes when it stops.
+struct Closable {
+    virtual ~Closable() = default;
+    virtual void go_away() = 0;  // the polite close: a page is told 1001
+    virtual void cut() = 0;      // the socket closed now
+};
 
 class LiveServer {
 public:
@@ -171,11 +190,37 @@ public:
         last_frame_ = last_page_ = Clock::now();
         sounds_seen_ = stand_in_sound_call_count();
         whole_.renderer = session_.renderer();
+        remember_panel_path();
+        // Throws PanelConfigError when the panel file cannot be opened for editing.
+        if (options.edit) editor_ = std::make_unique<LiveEditor>(host_);
     }
 
-    void start() { tick(); }
+    // serve --edit: the pages may edit the panel (live_editing.cpp).
+    bool editing() const { return editor_ != nullptr; }
+    // The live page, with the editor's script when the pages may edit.
+    const std::string& page_html() const;
+    // A page's editor message (JSON): answered to it, every page told the change.
+    void editor_message(Page& page, const std::string& text);
 
-    size_t connections = 0;
+    void start() { tick(); }
+    // Ends every page (close code 1001) and connection; the io_context runs out
+    // of work once they are gone, at the latest kStopTime later.
+    void stop();
+    bool stopping() const { return stopping_; }
+
+    size_t connections = 0;  // counted against kMaxConnections
+    size_t turned_away = 0;  // answered 503 beyond them
+    std::set<Closable*> open;
+    void opened(Closable* c) { open.insert(c); }
+    void closed(Closable* c) {
+        open.erase(c);
+        if (stopping_ && open.empty()) timer_.cancel();  // nothing left to wait for
+    }
+
+    // Text for a page: the panel named by its file name, never by where it lies.
+    std::string scrub(std::string text) const;
+    // The memory the screens' pictures take (View::bytes of every screen).
+    uint64_t picture_bytes() const;
 
     // -- HTTP ---------------------------------------------------------------------------------
     using Request = http::request<http::string_body>;
@@ -183,6 +228,8 @@ public:
 
     // Who is asking: 0 when the request may go on, or the status that refuses it.
     int check_caller(const Request& req, const Query& q, bool changes_state) const {
+        // Two Host or Origin lines: which one a proxy or browser went by is unknown.
+        if (req.count(http::field::host) > 1 || req.count(http::field::origin) > 1) return 400;
         auto host = req.find(http::field::host);
         if (host == req.end() || !hosts_.allows(sv(host->value()))) return 403;
         if (changes_state || websocket::is_upgrade(req)) {
@@ -198,7 +245,9 @@ public:
     Response handle(const Request& req);
 
     // -- pages ---------------------------------------------------------------------------------
-    std::string attach(Page& page, const Query& q);
+    // The page's first message; `refused` when it may not stay (it is then
+    // told why and closed with 1013, try again later).
+    std::string attach(Page& page, const Query& q, bool* refused);
     void detach(Page& page);
     void page_ready(Page& page);
     void page_message(Page& page, const std::string& text);
@@ -211,7 +260,7 @@ private:
         res.set(http::field::cache_control, "no-store");
         res.set("X-Content-Type-Options", "nosniff");
         res.keep_alive(req.keep_alive());
-        res.body() = body;
+        res.body() = scrub(body);
         res.prepare_payload();
         return res;
     }
@@ -243,6 +292,8 @@ private:
             j["link"] = Json(link->state);
             j["link_message"] = Json(link->message);
         }
+        j["picture_bytes"] = Json(double(picture_bytes()));
+        j["edit"] = Json(editing());
         return j;
     }
 
@@ -292,8 +343,11 @@ private:
     void release() {
         session_.release(++line_);
         held_gauge_ = nullptr;
+        held_by_ = nullptr;
     }
     Response frame_poll(const Request& req);
+    void remember_panel_path();
+    void forget_view(View& v);
 
     net::steady_timer timer_;
     Host& host_;
@@ -317,32 +371,36 @@ private:
     bool demo_running_ = false;
     double demo_time_s_ = 0;
     GaugeInstance* held_gauge_ = nullptr;
+    Page* held_by_ = nullptr;  // the page whose socket pressed it; none for a POST
+    bool stopping_ = false;
+    std::string panel_path_, panel_dir_, panel_path_abs_, panel_dir_abs_;  // what scrub() takes out
     double held_origin_x_ = 0, held_origin_y_ = 0, held_scale_x_ = 1, held_scale_y_ = 1;
+    std::unique_ptr<LiveEditor> editor_;  // with --edit
 };
 
 // One page's WebSocket: the latest picture of its view when it has drawn the
-// ones before (never a queue of old ones), the short texts (sounds, state) in order.
-struct Page : std::enable_shared_from_this<Page> {
-    Page(LiveServer& s, tcp::socket socket) : server(s), ws(std::move(socket)) {}
-    ~Page() {
-        server.detach(*this);
-        --server.connections;
-    }
+// ones before (never a queue of old ones), the short texts (sounds, state) in
+// order (live_pages.cpp).
+struct Page : Closable, std::enable_shared_from_this<Page> {
+    Page(LiveServer& s, tcp::socket socket) : server(s), ws(std::move(socket)) { server.opened(this); }
+    ~Page() override;
 
     LiveServer& server;
     websocket::stream<beast::tcp_stream> ws;
     beast::flat_buffer in;
     View* view = nullptr;
     bool attached = false;
-    // What the page shows: the pixels of the last picture sent.
-    std::vector<uint32_t> shown;
+    // What the page shows: its screen's picture of this generation and size
+    // (the pixels are the screen's, shared by its pages).
     int shown_w = 0, shown_h = 0;
     uint64_t shown_generation = 0;
     std::string shown_refusal;
     int in_flight = 0;
     bool writing = false;
-    bool open = false;  // the handshake is done
+    bool open = false;     // the handshake is done
+    bool closing = false;  // the close frame is sent or on its way
     bool closed = false;
+    std::optional<websocket::close_reason> close_after_write;
     std::deque<std::string> texts;
     std::string rest_of_picture;  // the boxes sent after the part under the pointer
     // The gauge this page's pointer works, on its picture: what changes there
@@ -354,76 +412,18 @@ struct Page : std::enable_shared_from_this<Page> {
 
     http::request<http::string_body> upgrade;
 
-    void run(http::request<http::string_body> req, const Query& q) {
-        upgrade = std::move(req);
-        ws.set_option(websocket::stream_base::timeout{kRequestTime, std::chrono::seconds(20), true});
-        ws.read_message_max(1024);
-        ws.set_option(websocket::stream_base::decorator([](websocket::response_type& res) {
-            res.set(http::field::server, "panel-host");
-        }));
-        std::string first = server.attach(*this, q);
-        auto self = shared_from_this();
-        ws.async_accept(upgrade, [self, first](beast::error_code ec) {
-            if (ec) return self->finish();
-            self->open = true;
-            if (!first.empty()) self->texts.push_back(first);
-            self->read();
-            self->flush();
-        });
-    }
-
-    void read() {
-        auto self = shared_from_this();
-        ws.async_read(in, [self](beast::error_code ec, size_t) {
-            if (ec) return self->finish();
-            std::string text = beast::buffers_to_string(self->in.data());
-            self->in.consume(self->in.size());
-            if (self->ws.got_text()) self->server.page_message(*self, text);
-            self->read();
-        });
-    }
-
-    // Sends the next short text, or else `picture` when there is one.
-    bool idle() const { return open && !writing && !closed; }
-    void send(std::string message, bool binary) {
-        writing = true;
-        out = std::move(message);
-        ws.binary(binary);
-        last_sent = Clock::now();
-        auto self = shared_from_this();
-        ws.async_write(net::buffer(out), [self](beast::error_code ec, size_t) {
-            self->writing = false;
-            if (ec) return self->finish();
-            self->flush();
-        });
-    }
-    void flush() {
-        if (!idle()) return;
-        if (!texts.empty()) {
-            std::string t = std::move(texts.front());
-            texts.pop_front();
-            send(std::move(t), false);
-            return;
-        }
-        if (!rest_of_picture.empty()) {
-            send(std::exchange(rest_of_picture, {}), true);
-            return;
-        }
-        server.page_ready(*this);
-    }
-    void say(std::string text) {
-        if (closed) return;
-        if (texts.size() >= 64) texts.pop_front();  // a page that reads nothing loses old news
-        texts.push_back(std::move(text));
-        flush();
-    }
-    void finish() {
-        if (closed) return;
-        closed = true;
-        server.detach(*this);
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
-    }
+    void run(http::request<http::string_body> req, const Query& q);
+    void read();
+    // Sends the next short text, or else the picture when there is one.
+    bool idle() const { return open && !writing && !closing && !closed; }
+    void send(std::string message, bool binary);
+    void flush();
+    void say(std::string text);
+    // The close frame with `why`, after what is being written.
+    void close_with(websocket::close_code code, const std::string& why);
+    void finish();
+    void go_away() override;
+    void cut() override;
 };
 
 

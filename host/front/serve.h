@@ -19,6 +19,7 @@ struct ServeOptions {
     bool paused = false;               // the clock stands until the page's demo runs
     std::string token_file;            // beyond the loopback: the secret pages show (made at start without)
     int rate = 18;                     // gauge updates per second
+    bool edit = false;                 // the pages may edit the panel and save its file
 };
 
 // Serves until the process is stopped; prints "serving http://ADDRESS:PORT/"

@@ -127,6 +127,18 @@ public:
     // The same in window_picture(window_number), shown or not.
     PanelHit gauge_in_window(int window_number, int x, int y);
 
+    // Where the windows and the gauges stand on the picture panel_frame() makes
+    // (every shown window, or the framed one), for the panel editor's outlines:
+    // each window, then each gauge line in it, present or absent, by its line
+    // in the panel file.
+    struct LayoutBox {
+        int window = 0;
+        int line = 0;                            // the gauge's line in the panel file; 0 for the window
+        int x = 0, y = 0, width = 0, height = 0;  // picture pixels
+        double pixels_per_unit_x = 1, pixels_per_unit_y = 1;  // the window's design units on the picture
+    };
+    std::vector<LayoutBox> frame_layout();
+
     // Pictures redrawn since the renderer was made (for tests of the caching).
     uint64_t gauges_drawn() const { return gauges_drawn_; }
 

@@ -253,4 +253,38 @@ void Renderer::draw_absent_gauges(cairo_t* cr, const PanelWindow& window, const 
     }
 }
 
+std::vector<Renderer::LayoutBox> Renderer::frame_layout() {
+    std::vector<LayoutBox> out;
+    auto add_window = [&](const PanelWindow& w, int ox, int oy, PixelSize size) {
+        const WindowPlacement& place = placement(w);
+        const double kx = pixels_per_mm_ * place.scale_x, ky = pixels_per_mm_ * place.scale_y;
+        out.push_back({w.number, 0, ox, oy, size.width, size.height, kx, ky});
+        for (const auto& g : host_.instances()) {
+            if (g->window != w.number) continue;
+            PixelSize s = panel_size(*g);
+            out.push_back({w.number, g->line.line, ox + int(std::round(g->line.x * kx)),
+                           oy + int(std::round(g->line.y * ky)), s.width, s.height, kx, ky});
+        }
+        for (const AbsentGauge& a : host_.absent_gauges()) {
+            if (a.window != w.number) continue;
+            const GaugeLine& line = a.line;
+            double gw = (line.width > 0 ? line.width : kAbsentGaugeSide) * kx;
+            double gh = (line.height > 0 ? line.height : line.width > 0 ? line.width : kAbsentGaugeSide) * ky;
+            out.push_back({w.number, line.line, ox + int(std::round(line.x * kx)), oy + int(std::round(line.y * ky)),
+                           int(std::round(gw)), int(std::round(gh)), kx, ky});
+        }
+    };
+    if (frame_window_) {
+        for (const PanelWindow& w : host_.panel().windows)
+            if (w.number == *frame_window_) add_window(w, 0, 0, window_size(w));
+        return out;
+    }
+    int left = 0, top = 0, right = 1, bottom = 1;
+    for (const Placed& shown : shown_windows(&left, &top, &right, &bottom)) {
+        const WindowPlacement& place = placement(*shown.window);
+        add_window(*shown.window, place.x - left, place.y - top, shown.size);
+    }
+    return out;
+}
+
 }  // namespace host

@@ -1,0 +1,367 @@
+// The panel editor of the live page (panel-host serve --edit) in the system
+// chromium, on a copy of the designer fixture's panel: a drag by a known number
+// of screen pixels at device pixel ratio 1 and 2 moves the saved line by the
+// right number of design units; undo and redo (a drag is one step); snapping to
+// another gauge's edge with a guide line; a touch drag on a window page; two
+// pages see each other's edits; a file changed on disk is not overwritten and
+// can be saved under a new name; hostile messages are refused and change
+// nothing; edits saved while the demo flight runs are all in the file; and a
+// server without --edit changes nothing.
+//
+//   node tests/live/editor_test.mjs BIN_DIR FIXTURE_FOLDER MODULE_DIR TMP_DIR FLIGHT
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+const [binDir, fixture, moduleDir, tmpDir, flight] = process.argv.slice(2);
+const host = path.join(binDir, "panel-host");
+const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
+
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? "ok   " : "FAIL ") + what);
+  if (!ok) failures++;
+}
+
+// A fresh copy of the fixture aircraft; its panel file.
+function freshPanel(name) {
+  const dir = path.join(tmpDir, name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.cpSync(fixture, dir, { recursive: true });
+  return path.join(dir, "panel", "panel.cfg");
+}
+
+function startServer(panel, extra) {
+  const server = spawn(host, ["serve", "--panel", panel, "--port", "0", ...extra, "--modules", moduleDir],
+                       { stdio: ["ignore", "pipe", "pipe"] });
+  server.stderr.on("data", () => {});  // the absent stock modules are reported there
+  const url = new Promise((resolve, reject) => {
+    let text = "";
+    server.stdout.on("data", d => {
+      text += d;
+      const m = text.match(/serving (http:\/\/\S+)/);
+      if (m) resolve(m[1]);
+    });
+    server.on("exit", code => reject(new Error("panel-host serve ended: " + code)));
+    setTimeout(() => reject(new Error("panel-host serve did not start")), 20000);
+  });
+  return { server, url };
+}
+
+const lineOf = (panel, start) => fs.readFileSync(panel, "utf8").split(/\r?\n/).find(l => l.startsWith(start));
+
+const servers = [];
+let browser;
+try {
+  fs.mkdirSync(tmpDir, { recursive: true });
+  browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ["--no-sandbox"] });
+  const errors = [];
+  const watch = (page, name) => {
+    page.on("console", m => { if (m.type() === "error") errors.push(name + ": " + m.text()); });
+    page.on("pageerror", e => errors.push(name + ": " + String(e)));
+  };
+  const open = async (context, url, name) => {
+    const page = await context.newPage();
+    watch(page, name);
+    await page.goto(url);
+    await page.waitForFunction(() => window.panelLive.frames >= 1 && window.panelEditor && window.panelEditor.state &&
+                                     window.panelEditor.active, null, { timeout: 60000 });
+    return page;
+  };
+  // One editor message and its answer.
+  const edit = (page, message) => page.evaluate(m => new Promise(resolve => {
+    const ed = window.panelEditor, before = ed.answers;
+    ed.send(m);
+    const t = setInterval(() => { if (ed.answers > before) { clearInterval(t); resolve(ed.lastAnswer); } }, 5);
+  }), message);
+  // The page's editor has its answers and the state after them.
+  const quiet = async page => {
+    await page.waitForFunction(() => window.panelEditor.pending === 0, null, { timeout: 20000 }).catch(async e => {
+      const ed = await page.evaluate(() => JSON.stringify([window.panelEditor.pending, window.panelEditor.answers,
+                                                            window.panelEditor.lastAnswer, window.panelLive.connected]));
+      throw new Error("the editor's answers did not come: " + ed);
+    });
+    await page.waitForTimeout(150);
+  };
+  const gaugeOf = (page, module, name) => page.evaluate(([m, n]) =>
+    window.panelEditor.gauges().map(g => ({ id: g.id, x: g.x, y: g.y, width: g.width, box: g.box, window: g.win.number,
+                                            units: g.win.units }))
+      .find((g, i, all) => window.panelEditor.gauges()[i].module === m && window.panelEditor.gauges()[i].gauge === n),
+    [module, name]);
+  // The centre of a gauge's box in the page's CSS pixels.
+  const centre = async (page, g) => {
+    const box = await page.locator("#panel").boundingBox();
+    const size = await page.evaluate(() => [document.getElementById("panel").width, document.getElementById("panel").height]);
+    return { x: box.x + (g.box[0] + g.box[2] / 2) * box.width / size[0],
+             y: box.y + (g.box[1] + g.box[3] / 2) * box.height / size[1] };
+  };
+  const mouseDrag = async (page, from, dx, dy, steps = 8) => {
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    for (let i = 1; i <= steps; i++) await page.mouse.move(from.x + dx * i / steps, from.y + dy * i / steps);
+    await page.mouse.up();
+    await quiet(page);
+  };
+  const save = async page => edit(page, { op: "save" });
+
+  // ---- drag at device pixel ratio 1 (the whole panel) and 2 (a window page) ----
+  const panel = freshPanel("drag");
+  const original = fs.readFileSync(panel);
+  const s1 = startServer(panel, ["--edit", "--paused"]);
+  servers.push(s1.server);
+  const url = await s1.url;
+  const ctx1 = await browser.newContext({ viewport: { width: 1100, height: 900 }, deviceScaleFactor: 1 });
+  const page1 = await open(ctx1, url + "?edit=1", "dpr1");
+  {
+    const saved = await save(page1);
+    check(saved.ok && fs.readFileSync(panel).equals(original), "saved with no edit, the file is byte for byte the same");
+    for (const f of fs.readdirSync(path.dirname(panel))) if (f.endsWith(".bak")) fs.rmSync(path.join(path.dirname(panel), f));
+  }
+  await page1.evaluate(() => { window.panelEditor.snapping = false; });
+  let airspeed = await gaugeOf(page1, "Korvane", "Airspeed");
+  check(airspeed && airspeed.window === 0 && airspeed.x === 20 && airspeed.box, "the editor lists the airspeed at 20,20 with its box");
+  await mouseDrag(page1, await centre(page1, airspeed), 37, 23);
+  let answer = await save(page1);
+  check(answer.ok, "saved after the drag: " + (answer.saved || answer.error));
+  check(lineOf(panel, "gauge00=") === "gauge00=Korvane!Airspeed, 57, 43, 150",
+        "at DPR 1 a drag of 37,23 CSS pixels moves the line by 37,23 units: " + lineOf(panel, "gauge00="));
+  {
+    const after = fs.readFileSync(panel, "utf8").split("\n"), before = original.toString().split("\n");
+    const changed = after.filter((l, i) => l !== before[i]).length;
+    check(after.length === before.length && changed === 1, `one line of the file changed (${changed})`);
+  }
+
+  // Undo and redo: the whole drag is one step.
+  await page1.click("#edit-undo");
+  await quiet(page1);
+  airspeed = await gaugeOf(page1, "Korvane", "Airspeed");
+  check(airspeed.x === 20 && airspeed.y === 20, `undo puts the drag back in one step (${airspeed.x},${airspeed.y})`);
+  await page1.click("#edit-redo");
+  await quiet(page1);
+  airspeed = await gaugeOf(page1, "Korvane", "Airspeed");
+  check(airspeed.x === 57 && airspeed.y === 43, `redo does it again (${airspeed.x},${airspeed.y})`);
+  await page1.keyboard.press("ArrowRight");
+  await page1.keyboard.press("Shift+ArrowDown");
+  await quiet(page1);
+  airspeed = await gaugeOf(page1, "Korvane", "Airspeed");
+  check(airspeed.x === 58 && airspeed.y === 53, `arrow keys move by 1, with shift by 10 (${airspeed.x},${airspeed.y})`);
+  for (let i = 0; i < 3; i++) await page1.click("#edit-undo");
+  await quiet(page1);
+  airspeed = await gaugeOf(page1, "Korvane", "Airspeed");
+  check(airspeed.x === 20 && airspeed.y === 20, "three undos go back to the file as loaded");
+
+  // Snapping: the altimeter dragged near the airspeed's right edge (170) meets it, with a guide line.
+  await page1.evaluate(() => { window.panelEditor.snapping = true; });
+  let altimeter = await gaugeOf(page1, "Korvane", "Altimeter");
+  {
+    const from = await centre(page1, altimeter);
+    await page1.mouse.move(from.x, from.y);
+    await page1.mouse.down();
+    await page1.mouse.move(from.x - 10, from.y + 1);
+    await page1.mouse.move(from.x - 17, from.y + 2);
+    const guides = await page1.evaluate(() => window.panelEditor.guides.length);
+    await page1.mouse.up();
+    await quiet(page1);
+    altimeter = await gaugeOf(page1, "Korvane", "Altimeter");
+    check(guides > 0, "a guide line shows while the edge snaps");
+    check(altimeter.x === 170 && altimeter.y === 20, `the altimeter snaps to the airspeed's edge: ${altimeter.x},${altimeter.y}`);
+  }
+
+  // DPR 2: the main window's page; one design unit is quarters/4 device pixels there.
+  const ctx2 = await browser.newContext({ viewport: { width: 700, height: 420 }, deviceScaleFactor: 2 });
+  const page2 = await open(ctx2, url + "?window=0&edit=1", "dpr2");
+  await page2.evaluate(() => { window.panelEditor.snapping = false; });
+  const quarters = await page2.evaluate(() => window.panelLive.view.quarters);
+  const alt = await gaugeOf(page2, "Korvane", "Altimeter");
+  check(alt && alt.x === 170 && alt.y === 20, "the window page lists the altimeter where the other page put it");
+  await mouseDrag(page2, await centre(page2, alt), -40, 30);
+  answer = await save(page2);
+  const wantX = alt.x + Math.round(-40 * 2 / (quarters / 4)), wantY = alt.y + Math.round(30 * 2 / (quarters / 4));
+  check(lineOf(panel, "gauge01=") === `gauge01=Korvane!Altimeter, ${wantX}, ${wantY}, 150`,
+        `at DPR 2 (quarters ${quarters}) a drag of -40,30 CSS pixels saves ${wantX},${wantY}: ${lineOf(panel, "gauge01=")}`);
+  await ctx2.close();
+  const ctx3 = await browser.newContext({ viewport: { width: 700, height: 420 }, deviceScaleFactor: 2 });
+  const page3 = await open(ctx3, url + "?window=1&edit=1", "radio");
+
+  // ---- two pages see each other's edits, in the list and in the picture ----
+  {
+    const g = await gaugeOf(page1, "Korvane", "Radio_COM_SK10");
+    const version = await page1.evaluate(() => window.panelEditor.state.version);
+    const pic = () => page3.evaluate(() => {
+      const d = document.getElementById("panel").getContext("2d").getImageData(0, 0, 1400, 840).data;
+      let sum = 0;
+      for (let i = 0; i < d.length; i += 4) sum = (sum * 31 + d[i] + d[i + 1] * 3 + d[i + 2] * 7) >>> 0;
+      return sum;
+    });
+    const before = await pic();
+    const a = await edit(page1, { op: "move", to: [{ gauge: g.id, x: 100, y: 200 }] });
+    check(a.ok, "a move from the whole-panel page");
+    await page3.waitForFunction(v => window.panelEditor.state.version > v, version, { timeout: 10000 });
+    const seen = await gaugeOf(page3, "Korvane", "Radio_COM_SK10");
+    check(seen.x === 100 && seen.y === 200, "the window page sees the move at once");
+    await page3.waitForFunction(b => {
+      const d = document.getElementById("panel").getContext("2d").getImageData(0, 0, 1400, 840).data;
+      let sum = 0;
+      for (let i = 0; i < d.length; i += 4) sum = (sum * 31 + d[i] + d[i + 1] * 3 + d[i + 2] * 7) >>> 0;
+      return sum !== b;
+    }, before, { timeout: 10000 }).catch(() => {});
+    check((await pic()) !== before, "and its picture shows the gauge at the new place");
+    const b = await edit(page3, { op: "visible", window: 3, visible: true });
+    await page1.waitForFunction(() => window.panelEditor.state.windows.find(w => w.number === 3).visible, null, { timeout: 10000 })
+      .catch(() => {});
+    check(b.ok && await page1.evaluate(() => window.panelEditor.state.windows.find(w => w.number === 3).visible),
+          "the whole-panel page sees the window page's edit");
+  }
+
+  // ---- hostile messages over the socket: refused, nothing changed ----
+  {
+    const id = (await gaugeOf(page1, "Korvane", "Airspeed")).id;
+    const version = await page1.evaluate(() => window.panelEditor.state.version);
+    const text = fs.readFileSync(panel, "utf8");
+    const cases = [
+      [{ op: "move", to: [{ gauge: id, x: 1e300, y: 0 }] }, "from 0 to"],
+      [{ op: "move", to: [{ gauge: id, x: "NaN", y: 0 }] }, "must be a number"],
+      [{ op: "move", to: [{ gauge: id, x: -5, y: 0 }] }, "from 0 to"],
+      [{ op: "move", to: [{ gauge: id, x: 801, y: 0 }] }, "from 0 to 800"],
+      [{ op: "resize", gauge: id, width: -3, height: 5, free: true }, "from 1 to"],
+      [{ op: "resize", gauge: id, width: 1e9 }, "from 1 to"],
+      [{ op: "add", window: 0, module: "Evil", gauge: "X", x: 1, y: 1 }, "unknown module"],
+      [{ op: "add", window: 0, module: "Korvane", gauge: "Nope", x: 1, y: 1 }, "no gauge"],
+      [{ op: "parameters", gauge: id, text: "a\ngauge99=Evil!X, 1, 1" }, "one line"],
+      [{ op: "parameters", gauge: id, text: "a // b" }, "'//'"],
+      [{ op: "parameters", gauge: id, text: "a\u0000b" }, "NUL"],
+      [{ op: "parameters", gauge: id, text: "x".repeat(300) }, "longer than"],
+      [{ op: "visible", window: 99999999, visible: true }, "beyond the window numbers"],
+      [{ op: "background", window: 0, file: "../../../etc/passwd" }, "not one of the bitmaps"],
+      [{ op: "move", to: [{ gauge: 987654321, x: 1, y: 1 }] }, "no longer in the panel"],
+      [{ op: "format_disk" }, "unknown editor operation"],
+      [{ op: "save_as", name: "../escape.cfg" }, "without a folder"],
+    ];
+    let refused = 0;
+    for (const [m, want] of cases) {
+      const a = await edit(page1, m);
+      if (!a.ok && a.error.includes(want)) refused++;
+      else console.log("  not refused as expected: " + JSON.stringify(m).slice(0, 80) + " -> " + JSON.stringify(a));
+    }
+    // Not JSON at all, straight on the page's socket.
+    const raw = await page1.evaluate(() => new Promise(resolve => {
+      const ed = window.panelEditor, before = ed.answers;
+      ed.pending++;
+      socket.send("{not json");
+      const t = setInterval(() => { if (ed.answers > before) { clearInterval(t); resolve(ed.lastAnswer); } }, 5);
+    }));
+    if (!raw.ok && raw.error.includes("JSON")) refused++;
+    cases.push([raw, "JSON"]);
+    await quiet(page1);
+    check(refused === cases.length, `${refused} of ${cases.length} hostile edits refused with a clear answer`);
+    check(await page1.evaluate(() => window.panelEditor.state.version) === version, "none of them changed the panel");
+    check(fs.readFileSync(panel, "utf8") === text && !fs.existsSync(path.join(tmpDir, "escape.cfg")), "nor any file");
+  }
+
+  // ---- a file changed on disk is not overwritten; save as a new name instead ----
+  {
+    const id = (await gaugeOf(page1, "Korvane", "Airspeed")).id;
+    await edit(page1, { op: "move", to: [{ gauge: id, x: 30, y: 30 }] });
+    const theirs = fs.readFileSync(panel, "utf8") + "; changed by another program\n";
+    fs.writeFileSync(panel, theirs);
+    await page1.click("#edit-save");
+    await quiet(page1);
+    const a = await page1.evaluate(() => window.panelEditor.lastAnswer);
+    check(!a.ok && a.conflict, "the save is refused: " + a.error);
+    check(!a.error.includes(path.dirname(panel)), "the answer names the file, not where it is");
+    check(await page1.locator("#edit-conflict").isVisible(), "the page offers reload or save as");
+    check(fs.readFileSync(panel, "utf8") === theirs, "the other program's file is as it wrote it");
+    page1.once("dialog", d => d.accept("panel_mine.cfg"));
+    await page1.click("#edit-conflict-save-as");
+    await quiet(page1);
+    const mine = path.join(path.dirname(panel), "panel_mine.cfg");
+    check(fs.existsSync(mine) && lineOf(mine, "gauge00=") === "gauge00=Korvane!Airspeed, 30, 30, 150",
+          "save as writes the edits to the new file beside it");
+    check(fs.readFileSync(panel, "utf8") === theirs, "and leaves the changed file alone");
+  }
+
+  // ---- a touch drag on a window page ----
+  {
+    const phone = await browser.newContext({ viewport: { width: 390, height: 600 }, deviceScaleFactor: 3,
+                                             isMobile: true, hasTouch: true });
+    const touchPage = await open(phone, url + "?window=2&edit=1", "touch");
+    await touchPage.evaluate(() => { window.panelEditor.snapping = false; });
+    const quarters2 = await touchPage.evaluate(() => window.panelLive.view.quarters);
+    const mag = await gaugeOf(touchPage, "Sollwick", "Magneto 2");
+    const from = await centre(touchPage, mag);
+    const cdp = await phone.newCDPSession(touchPage);
+    const touch = (type, p) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x: p.x, y: p.y }] });
+    await touch("touchStart", from);
+    for (let i = 1; i <= 6; i++) await touch("touchMove", { x: from.x + 2 * i, y: from.y + 3 * i });
+    await touch("touchEnd", from);
+    await quiet(touchPage);
+    const moved = await gaugeOf(touchPage, "Sollwick", "Magneto 2");
+    const per = 3 / (quarters2 / 4);  // design units per CSS pixel
+    check(moved.x === mag.x + Math.round(12 * per) && moved.y === mag.y + Math.round(18 * per),
+          `a finger drags the magneto by 12,18 CSS pixels: ${mag.x},${mag.y} -> ${moved.x},${moved.y}`);
+    await phone.close();
+  }
+  await ctx1.close();
+  await ctx3.close();
+
+  // ---- saving while the demo flight runs loses no edit ----
+  {
+    const flying = freshPanel("flying");
+    const s2 = startServer(flying, ["--edit", "--flight", flight]);
+    servers.push(s2.server);
+    const url2 = await s2.url;
+    const ctx = await browser.newContext({ viewport: { width: 1100, height: 900 } });
+    const page = await open(ctx, url2 + "?edit=1", "flying");
+    await page.evaluate(() => fetch("/api/demo?on=1", { method: "POST" }));
+    const ids = await page.evaluate(() => window.panelEditor.gauges().filter(g => g.module === "Korvane").map(g => g.id));
+    let ok = 0;
+    for (let i = 0; i < 40; i++) {
+      const a = await edit(page, { op: "move", to: [{ gauge: ids[i % 4], x: 10 + i, y: 30 + i }] });
+      if (a.ok) ok++;
+      if (i % 7 === 0) { const s = await save(page); if (!s.ok) console.log("  " + s.error); }
+    }
+    const s = await save(page);
+    const frames = await page.evaluate(() => window.panelLive.frames);
+    const want = new Map();
+    for (let i = 0; i < 40; i++) want.set(ids[i % 4], [10 + i, 30 + i]);
+    const state = await page.evaluate(() => window.panelEditor.gauges().map(g => [g.id, g.line]));
+    const lines = fs.readFileSync(flying, "utf8").split("\n");
+    let found = 0;
+    for (const [id, line] of state) if (want.has(id) && lines[line - 1].includes(`, ${want.get(id)[0]}, ${want.get(id)[1]}`)) found++;
+    check(ok === 40 && s.ok && found === 4 && frames > 5, `40 edits with saves between while the flight runs: all in the file (${found} of 4 gauges, ${frames} pictures)`);
+    await ctx.close();
+  }
+
+  // ---- without --edit nothing changes the file ----
+  {
+    const plain = freshPanel("plain");
+    const before = fs.readFileSync(plain);
+    const s3 = startServer(plain, ["--paused"]);
+    servers.push(s3.server);
+    const url3 = await s3.url;
+    const ctx = await browser.newContext();
+    const page = await ctx.newPage();
+    watch(page, "plain");
+    await page.goto(url3);
+    await page.waitForFunction(() => window.panelLive.frames >= 1, null, { timeout: 60000 });
+    const answer = await page.evaluate(address => new Promise(resolve => {
+      const ws = new WebSocket(address);
+      ws.onopen = () => { ws.send(JSON.stringify({ op: "save" })); ws.send(JSON.stringify({ op: "delete", gauges: [1] })); };
+      ws.onmessage = e => { if (typeof e.data === "string" && e.data.includes("edited")) resolve(e.data); };
+    }), url3.replace("http://", "ws://") + "api/live");
+    check(await page.evaluate(() => window.panelEditor === undefined), "the page has no editor without --edit");
+    check(answer.includes("--edit") && fs.readFileSync(plain).equals(before), "an editor message is refused: " + answer);
+    await ctx.close();
+  }
+
+  check(errors.length === 0, "no errors logged by the pages" + (errors.length ? ": " + errors.join("; ") : ""));
+} catch (e) {
+  console.log("FAIL " + (e.stack || e));
+  failures++;
+} finally {
+  if (browser) await browser.close();
+  for (const s of servers) s.kill();
+}
+console.log(failures ? `${failures} failed` : "all passed");
+process.exit(failures ? 1 : 0);
