@@ -165,8 +165,6 @@ public:
     size_t instance_count(const std::string& gauge_name) const;
     size_t instance_index(const GaugeInstance& gauge) const;
     const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
-    // The modules loaded, in the order first needed.
-    const std::vector<std::unique_ptr<LoadedModule>>& modules() const { return modules_; }
 
     Variables& vars() { return vars_; }
     // Whether a gauge has read the token so far (element sources at their updates,
