@@ -1032,7 +1032,8 @@ TEST(Serve, ATokenTooLongForARequestIsRefusedAtStart) {
     const std::string file = testing::TempDir() + "serve_long_token";
     for (size_t length : {size_t(9000), size_t(2) << 20}) {
         { std::ofstream(file) << std::string(length, 'a') << "\n"; }
-        std::string command = std::string(BIN_DIR) + "/panel-host serve --panel " + SOURCE_DIR +
+        // A server that took the token would serve on: ended after 30 s.
+        std::string command = "timeout 30 " + std::string(BIN_DIR) + "/panel-host serve --panel " + SOURCE_DIR +
                               "/examples/panel.cfg --paused --modules " + MODULE_DIR + " --port 0 --token-file " + file +
                               " 2>&1";
         FILE* p = popen(command.c_str(), "r");

@@ -261,6 +261,23 @@ try {
                                      { timeout: 30000 });
   check(true, "the page reconnected to the restarted server");
 
+  // ---- the polling page on a server that asks a token ----
+  const tokenFile = path.join(tmpDir, "live-token");
+  const token = "poll-page-token-0123456789";
+  fs.writeFileSync(tokenFile, token + "\n");
+  const guarded = startServer(["--paused", "--token-file", tokenFile]);
+  servers.push(guarded.server);
+  const guardedUrl = new URL(await guarded.url);
+  const pollPage = await browser.newPage({ viewport: { width: 1300, height: 800 } });
+  let unauthorized = 0;
+  pollPage.on("response", r => { if (r.status() === 401) unauthorized++; });
+  await pollPage.goto(`${guardedUrl.origin}/poll?token=${token}`);
+  await pollPage.waitForFunction(() => window.panelLive.frames > 2, null, { timeout: 30000 });
+  await new Promise(ok => setTimeout(ok, 1000));
+  check(unauthorized === 0 && await pollPage.evaluate(() => window.panelLive.refusals === 0),
+        `/poll with the token draws the panel, no request refused (${unauthorized} answered 401)`);
+  await pollPage.close();
+
   const real = errors.filter(e => !/WebSocket connection to .* failed|ERR_CONNECTION_REFUSED|Failed to load resource/.test(e));
   check(real.length === 0, "no console errors" + (real.length ? ": " + real.join(" | ") : ""));
 } catch (e) {
