@@ -10,6 +10,8 @@ packages=(
     clang libclang-rt-14-dev
     g++-multilib qemu-user-static
     libboost-dev libdeflate-dev nlohmann-json3-dev chromium
+    # The emulated 32-bit PC of the windows32 tests (tests/vm32)
+    qemu-system-x86 debootstrap e2fsprogs
 )
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

@@ -15,6 +15,9 @@
 # With a fourth argument MODULE_DIR: the i686 driver of BUILD (make win32-driver)
 # under 32-bit wine, driving the modules in MODULE_DIR (the shipped dist/ files).
 #
+# The windows32_* tests run the i686 form on an emulated 32-bit PC (tests/vm32/run.sh),
+# with DRIVER_TIMEOUT (seconds per driver run, default 180) raised for the emulation.
+#
 # A missing Windows build is a failure, not a skip. The one skip (exit 77): a
 # kernel that refuses to start 32-bit programs at all, which no package can mend.
 set -euo pipefail
@@ -91,7 +94,7 @@ EOF
 run_driver() {  # HOME EXE ARGS...
     local home=$1 exe=$2
     shift 2
-    HOME=$home timeout 180 "$wine" "$exe" "$@"
+    HOME=$home timeout "${DRIVER_TIMEOUT:-180}" "$wine" "$exe" "$@"
 }
 
 case $scenario in
