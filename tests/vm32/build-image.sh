@@ -6,8 +6,8 @@
 # IMAGE_DIR/vmlinuz   Debian's 686 kernel (linux-image-686)
 # IMAGE_DIR/initrd    a small initramfs: busybox, the disk and ext4 modules, tests/vm32/initrd-init
 # IMAGE_DIR/root.img  ext4, made without mounting (mke2fs -d): debootstrap --arch=i386
-#                     bookworm minbase with wine32, completed inside the emulated machine,
-#                     with a wine prefix already made (wine's first start is paid here, once)
+#                     bookworm minbase with wine32, every package unpacked, with a wine
+#                     prefix already made on the emulated machine (wine's first start is paid here, once)
 # IMAGE_DIR/times     how long each step took
 #
 # Run by run.sh when IMAGE_DIR/done is missing; IMAGE_DIR is keyed by a hash of the
@@ -19,8 +19,9 @@ here=$(dirname "$(realpath "$0")")
 mirror=${VM32_MIRROR:-http://deb.debian.org/debian}
 suite=bookworm
 # What the emulated machine needs: 32-bit wine (its preloader keeps wine's fixed
-# addresses free), python3 for the sound check, busybox for the initramfs.
-include=wine32,wine32-preloader,python3-minimal,busybox-static,procps
+# addresses free; debootstrap misses its zlib, a Windows DLL in an arch-all package),
+# python3 for the sound check, busybox for the initramfs.
+include=wine32,wine32-preloader,libz-mingw-w64,python3-minimal,busybox-static
 qemu=${VM32_QEMU:-qemu-system-i386}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -39,17 +40,34 @@ step_start=0
 step() { step_start=$(date +%s); echo "== $1"; }
 step_end() { echo "$1 $(( $(date +%s) - step_start ))" | tee -a "$times"; }
 
-# 1. The packages, unpacked for i386; their scripts run later, on the emulated machine
-#    (this host may run no 32-bit program). Debs already in apt's cache are reused.
+# 1. The packages for i386, fetched, checked and unpacked by debootstrap's first stage
+#    (debs already in apt's cache are reused). Its second stage runs the packages' own
+#    scripts, which needs a 32-bit machine: under emulation on a loaded 2-core host it
+#    took 22 minutes. The tests need only the files, so every package is unpacked here
+#    and the little their scripts set up that the tests use is made below.
 step "debootstrap --foreign --arch=i386 $suite"
 root=$work/root
 debootstrap --arch=i386 --variant=minbase --foreign --include=$include \
     --cache-dir=/var/cache/apt/archives $suite "$root" "$mirror" > "$work/debootstrap.log" 2>&1 \
     || { tail -n 30 "$work/debootstrap.log"; fail "debootstrap (first stage) failed"; }
+while read -r _ deb; do
+    dpkg-deb --fsys-tarfile "$root$deb" | tar -x -C "$root" --keep-directory-symlink \
+        || fail "cannot unpack $deb"
+done < "$root/debootstrap/debpaths"
+# What the packages' scripts would have made: the system's users and groups, awk; and
+# libwine's own script, which makes wine's zlib DLL, kept for the machine to run.
+libwine=$(awk '$1 == "libwine" { print $2 }' "$root/debootstrap/debpaths")
+dpkg-deb -e "$root$libwine" "$work/libwine-control"
+install -m 755 "$work/libwine-control/postinst" "$root/root/libwine.postinst"
+cp "$root/usr/share/base-passwd/passwd.master" "$root/etc/passwd"
+cp "$root/usr/share/base-passwd/group.master" "$root/etc/group"
+ln -sf mawk "$root/usr/bin/awk"
 # The first stage points proc at the host's; the machine mounts its own there.
 [ -L "$root/proc" ] && rm "$root/proc"
-mkdir -p "$root/proc" "$root/sys" "$root/dev"
-step_end debootstrap_first_stage_s
+mkdir -p "$root/proc" "$root/sys" "$root/dev" "$root/tmp"
+chmod 1777 "$root/tmp"
+rm -rf "$root/debootstrap" "$root"/var/cache/apt/archives/*.deb
+step_end debootstrap_s
 
 # 2. The kernel: the package linux-image-686 stands for, from the same mirror.
 step "kernel"
@@ -63,11 +81,9 @@ step_end kernel_s
 # 3. The initramfs: busybox, the modules for a virtio disk with ext4 (and their
 #    dependencies, as each module lists them), and the init script.
 step "initramfs"
-busybox_deb=$(ls "$root"/var/cache/apt/archives/busybox-static_*_i386.deb)
-dpkg-deb -x "$busybox_deb" "$work/busybox"
 ird=$work/initrd
 mkdir -p "$ird/bin" "$ird/lib/modules"
-cp "$work/busybox/bin/busybox" "$ird/bin/busybox"
+cp "$root/bin/busybox" "$ird/bin/busybox"
 ln -s busybox "$ird/bin/sh"
 moddir=$(ls -d "$work"/kernel/lib/modules/*)
 python3 - "$moddir" "$ird/lib/modules" virtio_pci virtio_blk crc32c_generic ext4 <<'PY'
@@ -108,8 +124,8 @@ mke2fs -q -t ext4 -L vm32root -E root_owner=0:0 -d "$root" "$out/root.img" 3G \
     || fail "mke2fs -d failed"
 step_end mke2fs_s
 
-# 5. On the emulated machine: the second stage of debootstrap, then wine's first start.
-step "second stage and wine prefix, emulated"
+# 5. On the emulated machine: wine's first start.
+step "wine prefix, emulated"
 command -v "$qemu" >/dev/null || fail "$qemu is missing: run scripts/setup.sh"
 log=$out/setup.log
 rc=0

@@ -95,7 +95,7 @@ timeout "$timeout_s" "$qemu" -nographic -no-reboot -snapshot -m 2048 -smp 2 -acc
     -append "console=ttyS0 quiet panic=-1 no_timer_check" \
     -drive file="$image/root.img",format=raw,if=virtio \
     -drive file="$out/in.img",format=raw,if=virtio \
-    < /dev/null 2>&1 | tr -d '\r' > "$out/console.log" || rc=$?
+    < /dev/null > "$out/console.log" 2>&1 || rc=$?
 total=$(( $(date +%s) - start ))
 
 # The console, split into one log and one status per scenario.
@@ -104,7 +104,7 @@ import os, sys
 out = sys.argv[1]
 name, lines = None, []
 for line in open(os.path.join(out, "console.log"), errors="replace"):
-    line = line.rstrip("\n")
+    line = line.rstrip("\r\n").replace("\r", "")
     words = line.split()
     if line.startswith("vm32-begin "):
         name, lines = words[1], []
@@ -121,7 +121,7 @@ PY
 echo "machine_total_s $total" >> "$out/times"
 echo "== times (s); image:"; cat "$out/image-times"
 echo "== this run:"; cat "$out/times"
-status_line=$(grep -m1 '^vm32-status ' "$out/console.log" || true)
+status_line=$(grep -a -m1 '^vm32-status ' "$out/console.log" || true)
 if [ -z "$status_line" ]; then
     tail -n 40 "$out/console.log"
     [ "$rc" = 124 ] && fail "the emulated machine did not finish within ${timeout_s} s"

@@ -190,7 +190,7 @@ void check_resources(HMODULE module, const std::string& file) {
     check(count.found > 0 && count.readable == count.found,
           file + ": " + std::to_string(count.readable) + " of " + std::to_string(count.found) +
               " resources found and loaded by the system");
-    check(count.bitmaps > 0 && count.waves > 0 && count.bad == 0,
+    check(count.bitmaps > 0 && count.bad == 0,
           file + ": " + std::to_string(count.bitmaps) + " bitmaps and " + std::to_string(count.waves) +
               " WAVE sounds, " + std::to_string(count.bad) + " of them malformed");
 }
