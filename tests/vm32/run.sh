@@ -76,7 +76,7 @@ for fault in import export silent; do
     cp "$modules/Sollwick.gau" "$disk/$fault/"
     python3 "$here/doctor.py" $fault "$modules/Korvane.gau" "$disk/$fault/Korvane.gau"
 done
-scenarios="DRIVER_TIMEOUT=900 ./run_windows_tests.sh SCENARIO build /var/tmp/vm32"
+scenarios="DRIVER_TIMEOUT=900 CLICK_LENGTH_RANGE='0.25 4' ./run_windows_tests.sh SCENARIO build /var/tmp/vm32"
 {
     for s in lifecycle click-sound find-window no-device; do
         echo "$s ${scenarios/SCENARIO/$s} dist"
