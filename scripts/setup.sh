@@ -56,6 +56,10 @@ test_packages=(
     xvfb
     xauth
     dbus
+    # the emulated 32-bit PC of the windows32 tests (tests/vm32)
+    qemu-system-x86
+    debootstrap
+    e2fsprogs
 )
 
 packages=("${panel_packages[@]}")

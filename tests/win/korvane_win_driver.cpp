@@ -150,6 +150,51 @@ void check_loaded_image(HMODULE module, const std::string& file) {
     check(ok, file + " imports only from the system's DLLs, every import bound (" + dlls + ")");
 }
 
+// Every resource of the loaded image, as the system's own resource functions see it:
+// found by type and name, loaded, non-empty; bitmaps start with their header and
+// sounds are RIFF WAVE files.
+struct ResourceCount {
+    int found = 0, readable = 0, bitmaps = 0, waves = 0, bad = 0;
+};
+
+BOOL CALLBACK count_resource(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
+    auto& count = *reinterpret_cast<ResourceCount*>(param);
+    ++count.found;
+    HRSRC found = FindResourceA(module, name, type);
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const auto* bytes = loaded != nullptr ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    DWORD size = found != nullptr ? SizeofResource(module, found) : 0;
+    if (bytes == nullptr || size == 0) return TRUE;
+    ++count.readable;
+    if (type == RT_BITMAP) {
+        DWORD header = 0;
+        if (size >= sizeof(BITMAPINFOHEADER)) std::memcpy(&header, bytes, sizeof header);
+        if (header == sizeof(BITMAPINFOHEADER)) ++count.bitmaps; else ++count.bad;
+    } else if (!IS_INTRESOURCE(type) && std::strcmp(type, "WAVE") == 0) {
+        if (size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
+            ++count.waves;
+        else
+            ++count.bad;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK count_type(HMODULE module, LPSTR type, LONG_PTR param) {
+    EnumResourceNamesA(module, type, count_resource, param);
+    return TRUE;
+}
+
+void check_resources(HMODULE module, const std::string& file) {
+    ResourceCount count;
+    EnumResourceTypesA(module, count_type, reinterpret_cast<LONG_PTR>(&count));
+    check(count.found > 0 && count.readable == count.found,
+          file + ": " + std::to_string(count.readable) + " of " + std::to_string(count.found) +
+              " resources found and loaded by the system");
+    check(count.bitmaps > 0 && count.bad == 0,
+          file + ": " + std::to_string(count.bitmaps) + " bitmaps and " + std::to_string(count.waves) +
+              " WAVE sounds, " + std::to_string(count.bad) + " of them malformed");
+}
+
 void watch_module() {
     HMODULE module = GetModuleHandleA("Korvane.gau");
     check(module != nullptr, "Korvane.gau is loaded as a Windows library");
@@ -233,19 +278,22 @@ uintptr_t click_wave_of(const std::string& gauge) {
     return 0;
 }
 
-// Every gauge the module offers, installed, run for some frames, clicked, removed.
-int lifecycle(const std::string& dir, const std::string& module_name) {
+// Every gauge the module offers, installed, run for some frames, clicked, removed;
+// then the module unloaded.
+void lifecycle_round(const std::string& dir, const std::string& module_name) {
+    watch = Watch{};
     auto h = std::make_unique<host::Host>();
     h->add_module_dir(dir);
     std::string error;
     host::LoadedModule* module = h->load_module(module_name, &error);
     check(module != nullptr, "LoadLibrary loads " + module_name + ".gau and finds Linkage and ImportTable" +
                                  (error.empty() ? "" : ": " + error));
-    if (module == nullptr) return 1;
+    if (module == nullptr) std::exit(1);
     HMODULE image = GetModuleHandleA((module_name + ".gau").c_str());
     check(image != nullptr, module_name + ".gau is loaded as a Windows library");
-    if (image == nullptr) return 1;
+    if (image == nullptr) std::exit(1);
     check_loaded_image(image, module_name + ".gau");
+    check_resources(image, module_name + ".gau");
     if (module_name == "Korvane") watch_module();
     std::vector<std::string> names;
     for (GAUGEHDR* g : module->gauges()) names.push_back(g->gauge_name);
@@ -281,6 +329,15 @@ int lifecycle(const std::string& dir, const std::string& module_name) {
     for (int i = 0; i < 5; ++i) h->frame();
     check_no_problems(*h);
     unload(h, module_name);
+}
+
+// The whole lifecycle twice in one process: the module's second load must find
+// nothing left over from the first.
+int lifecycle(const std::string& dir, const std::string& module_name) {
+    for (int load = 1; load <= 2; ++load) {
+        std::printf("== load %d of %s\n", load, module_name.c_str());
+        lifecycle_round(dir, module_name);
+    }
     return failures == 0 ? 0 : 1;
 }
 
