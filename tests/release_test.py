@@ -19,6 +19,7 @@ GROUP is one of:
 """
 import argparse
 import hashlib
+import html
 import html.parser
 import json
 import os
@@ -357,6 +358,38 @@ def group_handbook(args):
                       f"band knob area {a['data-area']} {button}: handbook {listed}, click {clicked}")
                 sends += len(clicked)
         check(sends > 0, "no band knob area sends an event")
+
+    # What a designer reads in each area's row: every event's id, then the value it
+    # sends, as the row's data attribute (checked against `panel-host click` above) has them.
+    shown = 0
+    for row in re.findall(r'<tr data-area="[^"]*".*?</tr>', page, re.S):
+        for listed in re.findall(r'data-(?:left|right)-events="([^"]*)"', row):
+            for event in json.loads(html.unescape(listed)):
+                if event["event"] == hex(int(event["value"])).upper().replace("0X", "0x"):
+                    continue  # an event whose value is its own id says nothing here
+                text = f"<code>{event['event']}</code> {int(event['value'])}"
+                check(text in row, f"area row does not read {text!r}: {row[:200]}")
+                shown += 1
+    check(shown > 0, "no area row lists an event")
+
+    # The ready panel line: the recommended width, and the height that keeps the
+    # gauge's bitmap shape (its native picture, drawn by the host).
+    lines = dict(re.findall(r'<section[^>]*data-gauge="([^"]+)".*?<code class="line">([^<]*)</code>', page, re.S))
+    with tempfile.TemporaryDirectory() as d:
+        for module, gauge in wanted:
+            line = html.unescape(lines.get(gauge, ""))
+            if not check(line.startswith(f"gauge00={module}!{gauge},"), f"{gauge}: ready line {line!r}"):
+                continue
+            width, height = (int(v) for v in line.split(",")[3:5])
+            picture = os.path.join(d, "native.png")
+            r = host_run(args, "render", "--gauge", f"{module}!{gauge}", "--modules", args.modules, "-o", picture)
+            if not check(r.returncode == 0, f"{gauge}: render --gauge failed: {r.stderr}"):
+                continue
+            with open(picture, "rb") as f:
+                native_w, native_h = struct.unpack(">II", f.read(24)[16:24])
+            expected = max(1, round(width * native_h / native_w))
+            check(abs(height - expected) <= 1,
+                  f"{gauge}: ready line {width}x{height}, the bitmap {native_w}x{native_h} gives height {expected}")
 
 
 def pe_stamps(path):

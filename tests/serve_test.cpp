@@ -440,6 +440,23 @@ TEST(Serve, APanelOverThePictureBudgetIsRefusedNotACrash) {
 }
 
 // The server still answers the page right after each bad request.
+// A command's output (standard error too) and its exit status.
+struct CommandRun {
+    std::string out;
+    int status = -1;
+};
+
+CommandRun run_command(const std::string& command) {
+    CommandRun r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) r.out += buf;
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
 void expect_still_serving(int port, const std::string& after) {
     Client c("127.0.0.1", port);
     c.set_read_timeout(10, 0);
@@ -595,16 +612,10 @@ TEST(Serve, IdleAndSlowClientsNeitherStallThePageNorStay) {
 // A second server on a port in use fails with a message, and the first keeps it.
 TEST(Serve, ASecondServerOnABusyPortFailsClearly) {
     ASSERT_GT(server().port(), 0);
-    std::string command = std::string(BIN_DIR) + "/panel-host serve --panel " + SOURCE_DIR +
-                          "/examples/panel.cfg --paused --modules " + MODULE_DIR + " --port " +
-                          std::to_string(server().port()) + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    auto [out, status] = run_command(std::string(BIN_DIR) + "/panel-host serve --panel " + SOURCE_DIR +
+                                     "/examples/panel.cfg --paused --modules " + MODULE_DIR + " --port " +
+                                     std::to_string(server().port()));
+    EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("cannot listen on 127.0.0.1:" + std::to_string(server().port())), std::string::npos) << out;
     EXPECT_NE(out.find("another server is on that port"), std::string::npos) << out;
     EXPECT_EQ(out.find("serving"), std::string::npos) << out;
@@ -1033,16 +1044,10 @@ TEST(Serve, ATokenTooLongForARequestIsRefusedAtStart) {
     for (size_t length : {size_t(9000), size_t(2) << 20}) {
         { std::ofstream(file) << std::string(length, 'a') << "\n"; }
         // A server that took the token would serve on: ended after 30 s.
-        std::string command = "timeout 30 " + std::string(BIN_DIR) + "/panel-host serve --panel " + SOURCE_DIR +
-                              "/examples/panel.cfg --paused --modules " + MODULE_DIR + " --port 0 --token-file " + file +
-                              " 2>&1";
-        FILE* p = popen(command.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-        int status = pclose(p);
-        EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+        auto [out, status] = run_command("timeout 30 " + std::string(BIN_DIR) + "/panel-host serve --panel " +
+                                         SOURCE_DIR + "/examples/panel.cfg --paused --modules " + MODULE_DIR +
+                                         " --port 0 --token-file " + file);
+        EXPECT_EQ(status, 1) << out;
         EXPECT_NE(out.find("is longer than 4096 characters: every request carries it, and a request's header may hold 8 KiB"),
                   std::string::npos)
             << out;
@@ -1065,14 +1070,9 @@ TEST(Serve, ServeSaysWhatLoadingFound) {
                               "gauge01=Korvane!Airspeed, 100, 0, 100, 100\n"; }
     Server s(panel);
     ASSERT_GT(s.port(), 0) << s.first_line();
-    std::string render = std::string(BIN_DIR) + "/panel-host render --panel " + panel + " --modules " + MODULE_DIR +
-                         " -o " + testing::TempDir() + "serve_absent.png 2>&1";
-    FILE* p = popen(render.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string rendered;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) rendered += buf;
-    pclose(p);
+    const std::string rendered = run_command(std::string(BIN_DIR) + "/panel-host render --panel " + panel +
+                                             " --modules " + MODULE_DIR + " -o " + testing::TempDir() +
+                                             "serve_absent.png").out;
     std::string line;
     std::istringstream lines(rendered);
     while (std::getline(lines, line) && line.find("Nowhere") == std::string::npos) {

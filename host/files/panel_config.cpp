@@ -10,23 +10,12 @@
 #include <sstream>
 
 #include "host/files/input_file.h"
+#include "host/files/plain_text.h"
 #include "services/window_names.h"
 
 namespace host {
 
 namespace {
-
-std::string trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 [[noreturn]] void fail(const std::string& path, int line, const std::string& message) {
     throw PanelConfigError(path + ":" + std::to_string(line) + ": " + message);

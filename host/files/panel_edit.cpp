@@ -7,24 +7,13 @@
 #include <map>
 #include <set>
 
+#include "host/files/plain_text.h"
 #include "services/find_option.h"
 #include "services/window_names.h"
 
 namespace host {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
 // An edit that cannot be done: its answer, the document untouched.
 struct Refused {

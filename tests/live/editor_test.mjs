@@ -9,10 +9,10 @@
 // server without --edit changes nothing.
 //
 //   node tests/live/editor_test.mjs BIN_DIR FIXTURE_FOLDER MODULE_DIR TMP_DIR FLIGHT
-import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { chromium } from "playwright-core";
+import { startServer as startServerProcess } from "./serve_process.mjs";
 
 const [binDir, fixture, moduleDir, tmpDir, flight] = process.argv.slice(2);
 const host = path.join(binDir, "panel-host");
@@ -33,20 +33,8 @@ function freshPanel(name) {
 }
 
 function startServer(panel, extra) {
-  const server = spawn(host, ["serve", "--panel", panel, "--port", "0", ...extra, "--modules", moduleDir],
-                       { stdio: ["ignore", "pipe", "pipe"] });
-  server.stderr.on("data", () => {});  // the absent stock modules are reported there
-  const url = new Promise((resolve, reject) => {
-    let text = "";
-    server.stdout.on("data", d => {
-      text += d;
-      const m = text.match(/serving (http:\/\/\S+)/);
-      if (m) resolve(m[1]);
-    });
-    server.on("exit", code => reject(new Error("panel-host serve ended: " + code)));
-    setTimeout(() => reject(new Error("panel-host serve did not start")), 20000);
-  });
-  return { server, url };
+  // The absent stock modules are reported on standard error.
+  return startServerProcess(host, ["--panel", panel, "--port", "0", ...extra, "--modules", moduleDir], { errors: "ignore" });
 }
 
 const lineOf = (panel, start) => fs.readFileSync(panel, "utf8").split(/\r?\n/).find(l => l.startsWith(start));

@@ -6,10 +6,11 @@
 // going, the page reconnects to a restarted server, and nothing is logged as an error.
 //
 //   node tests/live/live_page_test.mjs BIN_DIR PANEL MODULE_DIR TMP_DIR
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { chromium } from "playwright-core";
+import { startServer as startServerProcess } from "./serve_process.mjs";
 
 const [binDir, panel, moduleDir, tmpDir] = process.argv.slice(2);
 const host = path.join(binDir, "panel-host");
@@ -27,19 +28,7 @@ function panelHost(args, input) {
 }
 
 function startServer(extra, port = 0) {
-  const server = spawn(host, ["serve", "--panel", panel, "--port", String(port), ...extra, "--modules", moduleDir],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  const url = new Promise((resolve, reject) => {
-    let text = "";
-    server.stdout.on("data", d => {
-      text += d;
-      const m = text.match(/serving (http:\/\/\S+)/);
-      if (m) resolve(m[1]);
-    });
-    server.on("exit", code => reject(new Error("panel-host serve ended: " + code)));
-    setTimeout(() => reject(new Error("panel-host serve did not start")), 20000);
-  });
-  return { server, url };
+  return startServerProcess(host, ["--panel", panel, "--port", String(port), ...extra, "--modules", moduleDir]);
 }
 
 // The expected pictures and tooltip, from the single commands and a run.
