@@ -128,6 +128,9 @@ TEST(FlightGearProtocol, EveryPropertyReachesItsTokenInTheTokensUnit) {
         {"/controls/switches/magnetos", "2", 399, 1},
         {"/controls/switches/magnetos", "2", 400, 0},
         {"/controls/switches/magnetos", "3", 132, 3},
+        // Engine 1's selector holds M2 alone at 1 and M1 alone at 2, as the stand-in keeps it.
+        {"/controls/switches/magnetos", "2", 132, 1},
+        {"/controls/switches/magnetos", "1", 132, 2},
         {"/controls/switches/starter", "1", 401, 1},
         {"/controls/engines/engine[0]/throttle", "0.75", 558, 0.75},
         {"/controls/engines/engine[0]/propeller-pitch", "0.25", 394, 0.25},
@@ -356,6 +359,7 @@ TEST(FlightGearWorldEvents, TheGaugesEventsSetFlightGearsProperties) {
         {0x10063, 0, "/json/controls/switches/magnetos", "{\"value\":3}"},                     // magnetos up
         {0x1011C, 8192, "/json/controls/engines/engine[0]/throttle", "{\"value\":0.5}"},                // throttle
         {0x10022, 0, "/json/controls/gear/gear-down", "{\"value\":1}"},                                 // gear lever
+        {0x1018C, 2, "/json/controls/switches/magnetos", "{\"value\":1}"},  // engine 1's selector to M1 alone: once, as the switch's 1
     };
     for (const Case& c : cases) EXPECT_TRUE(f.world->trigger(c.id, c.value)) << std::hex << c.id;
     auto seen = server.wait_for(std::size(cases));

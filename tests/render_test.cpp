@@ -493,9 +493,11 @@ TEST(RenderPanel, WindowsPlaceAndScaleTheirGauges) {
     ASSERT_TRUE(one);
     EXPECT_EQ(cairo_image_surface_get_width(one.get()), 40);
     EXPECT_FALSE(r.panel_picture(7)) << "no such window";
-    // The second window stands right of the 200 x 100 screen: said once, drawn all the same.
-    ASSERT_EQ(h.problems().size(), 1u) << ::testing::PrintToString(h.problems());
+    // The second and third windows stand right of the 200 x 100 screen: said once
+    // each, the second drawn all the same.
+    ASSERT_EQ(h.problems().size(), 2u) << ::testing::PrintToString(h.problems());
     EXPECT_EQ(h.problems()[0], "window 1 does not fit the screen: it takes 40x20 pixels at 200,0 on a screen of 200x100");
+    EXPECT_EQ(h.problems()[1], "window 2 does not fit the screen: it takes 30x20 pixels at 240,0 on a screen of 200x100");
 }
 
 TEST(RenderPanel, WindowBackgroundBitmapFillsTheWindowAndAMissingOneIsReportedWithItsLine) {

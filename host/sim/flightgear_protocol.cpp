@@ -14,6 +14,15 @@ namespace {
 constexpr uint32_t TOKEN_COM1 = 23, TOKEN_XPDR = 38;
 constexpr uint32_t TOKEN_FUEL_LEVEL = 289, TOKEN_FUEL_CAPACITY_GAL = 290;
 constexpr uint32_t TOKEN_MAGNETO_M2 = 399, TOKEN_MAGNETO_M1 = 400;
+
+// The key switch's position (0 off, 1 the magneto the switch labels M1, 2 M2,
+// 3 both) as engine 1's selector token holds it, and back: the stand-in keeps
+// the selector's position 1 for M2 alone and 2 for M1 alone, so the two
+// single-magneto positions trade places; the swap is its own inverse.
+uint32_t selector_of_switch(uint32_t position) {
+    return ((position & 1u) << 1) | ((position & 2u) >> 1);
+}
+
 constexpr double FUEL_FULL = 8388608.0;  // token 289 of a full tank
 
 // Unit factors the table uses.
@@ -149,7 +158,7 @@ void apply_row(const FgProperty& p, double v, Variables& vars) {
         break;
     }
     case F::magneto_selector:
-        vars.set_unsigned(p.token, round_to_unsigned(v, 3.0));
+        vars.set_unsigned(p.token, selector_of_switch(round_to_unsigned(v, 3.0)));
         break;
     case F::flag_bits: {
         uint32_t bits = uint32_t(p.token_per_unit);
@@ -192,7 +201,7 @@ std::optional<double> row_value(const FgProperty& p, const Variables& vars) {
         return 2.0 * (vars.number(TOKEN_MAGNETO_M2) > 0.0) + 1.0 * (vars.number(TOKEN_MAGNETO_M1) > 0.0);
     case F::magneto_selector:
         // The starter position (4) holds both magnetos; the starter is its own property.
-        return double(std::min<uint32_t>(vars.unsigned_value(p.token), 3));
+        return double(selector_of_switch(std::min<uint32_t>(vars.unsigned_value(p.token), 3)));
     default:
         return std::nullopt;
     }
@@ -316,6 +325,10 @@ std::vector<FgWrite> flightgear_writes(const Variables& before, const Variables&
         bool changed = false;
         for (uint32_t t : row_tokens(p)) changed = changed || !same_value(before, after, t);
         if (!changed) continue;
+        // Two rows may stand for one property (the key switch, seen by both magneto
+        // selectors): it is written once, from the first.
+        bool written = std::any_of(writes.begin(), writes.end(), [&](const FgWrite& w) { return w.property == p.property; });
+        if (written) continue;
         if (auto v = row_value(p, after)) writes.push_back({p.property, *v});
     }
     return writes;
