@@ -362,7 +362,7 @@ def group_handbook(args):
     # What a designer reads in each area's row: every event's id, then the value it
     # sends, as the row's data attribute (checked against `panel-host click` above) has them.
     shown = 0
-    for row in re.findall(r'<tr data-area="[^"]*".*?</tr>', page, re.S):
+    for row in re.findall(r'<tr [^>]*data-area="[^"]*".*?</tr>', page, re.S):
         for listed in re.findall(r'data-(?:left|right)-events="([^"]*)"', row):
             for event in json.loads(html.unescape(listed)):
                 if event["event"] == hex(int(event["value"])).upper().replace("0X", "0x"):

@@ -114,7 +114,9 @@ void Soak::build_panel() {
         window.ident = 10100 + w;
         window.size_x = 800;
         window.size_y = 600;
-        window.position_x = w * 810;
+        // All on the one 800 x 600 screen, over each other: a window off the
+        // screen would be a designer's warning, not a finding.
+        window.position_x = 0;
         panel_.windows.push_back(window);
     }
     int placed = 0;
