@@ -338,6 +338,9 @@ int serve_panel(Host& host, const ServeOptions& options, std::ostream& out, std:
         return 1;
     }
     LiveServer& live = *made;
+    // Whoever started the server may stop reading what it prints (a script that
+    // took the first line and closed the pipe): the server serves on.
+    std::signal(SIGPIPE, SIG_IGN);
     out << "panel-host: serving http://" << shown << ":" << port << "/" << (token.empty() ? "" : "?token=" + token)
         << std::endl;
     accept(io, acceptor, live);
