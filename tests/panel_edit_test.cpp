@@ -329,7 +329,9 @@ TEST(PanelEditor, EditsBetweenSavesAreAllOnDiskAndAnExternalChangeIsRefused) {
     // Edits and saves interleaved, as pages keep editing while one saves.
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(editor.apply(edit::MoveGauges{{{a, double(30 + i), 20}}}).ok);
-        if (i % 3 == 0) ASSERT_EQ(editor.save().kind, SaveOutcome::Kind::saved);
+        if (i % 3 == 0) {
+            ASSERT_EQ(editor.save().kind, SaveOutcome::Kind::saved);
+        }
         ASSERT_TRUE(editor.apply(edit::MoveGauges{{{b, double(60 + i % 40), 10}}}).ok);
     }
     ASSERT_EQ(editor.save().kind, SaveOutcome::Kind::saved);

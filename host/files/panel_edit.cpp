@@ -813,22 +813,16 @@ EditResult PanelEditor::apply(const EditOp& op, std::optional<uint64_t> gesture)
     return r;
 }
 
-bool PanelEditor::undo() {
-    gesture_.reset();
-    if (undo_.empty()) return false;
-    redo_.push_back(std::move(document_));
-    document_ = std::move(undo_.back());
-    undo_.pop_back();
-    ++version_;
-    return true;
-}
+bool PanelEditor::undo() { return travel(undo_, redo_); }
 
-bool PanelEditor::redo() {
+bool PanelEditor::redo() { return travel(redo_, undo_); }
+
+bool PanelEditor::travel(std::deque<PanelDocument>& from, std::deque<PanelDocument>& to) {
     gesture_.reset();
-    if (redo_.empty()) return false;
-    undo_.push_back(std::move(document_));
-    document_ = std::move(redo_.back());
-    redo_.pop_back();
+    if (from.empty()) return false;
+    to.push_back(std::move(document_));
+    document_ = std::move(from.back());
+    from.pop_back();
     ++version_;
     return true;
 }

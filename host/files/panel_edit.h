@@ -190,6 +190,8 @@ public:
 
 private:
     void step(PanelDocument next, std::optional<uint64_t> gesture = std::nullopt);
+    // One step from the top of `from` back to the document, the document onto `to`.
+    bool travel(std::deque<PanelDocument>& from, std::deque<PanelDocument>& to);
     PanelFile file_;
     EditCatalog catalog_;
     PanelDocument document_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "host/files/plain_text.h"
 #include "host/render/render.h"
 
 namespace host {
@@ -150,8 +151,7 @@ std::vector<std::string> folder_bitmaps(const std::string& panel_path) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder_of(panel_path), ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        std::string low = name;
-        for (char& c : low) c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::string low = lower(name);
         if (name.size() > 128 || low.size() < 5 || low.substr(low.size() - 4) != ".bmp" || name[0] == '.') continue;
         if (!it->is_regular_file(ec)) continue;
         out.push_back(name);

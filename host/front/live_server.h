@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/files/plain_text.h"
 #include "host/front/json.h"
 #include "host/front/live_editor.h"
 #include "host/front/live_frames.h"
@@ -133,10 +134,6 @@ public:
     }
 
 private:
-    static std::string lower(std::string s) {
-        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
     std::string port_;
     bool loopback_;
     std::set<std::string> names_;
