@@ -182,6 +182,21 @@ LiveEditor::LiveEditor(Host& host) : host_(host) {
         host_.load_module(name, &ignored);  // a palette without a module that is not there
     }
     editor_ = std::make_unique<PanelEditor>(PanelFile::open(host_.panel().path), make_catalog(nullptr));
+    // The palette's pictures are drawn once, while the server starts.
+    std::vector<PalettePictures::Gauge> gauges;
+    for (const auto& m : host_.modules())
+        for (const GAUGEHDR* h : m->gauges()) gauges.push_back({m->name(), m->path(), h->gauge_name});
+    pictures_ = std::make_unique<PalettePictures>(std::move(gauges));
+}
+
+PalettePictures::Status LiveEditor::palette_picture(size_t index, const PalettePictures::Picture** picture) {
+    // The palette lists the modules' gauges in this order (make_catalog).
+    for (const auto& m : host_.modules()) {
+        const auto& list = m->gauges();
+        if (index < list.size()) return pictures_->picture(m->name(), list[index]->gauge_name, picture);
+        index -= list.size();
+    }
+    return PalettePictures::Status::none;
 }
 
 EditCatalog LiveEditor::make_catalog(Renderer* renderer) const {

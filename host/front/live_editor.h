@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/files/panel_edit.h"
+#include "host/front/palette_pictures.h"
 #include "host/front/json.h"
 #include "host/sim/stand_in_host.h"
 
@@ -42,6 +43,10 @@ public:
 
     const PanelEditor& editor() const { return *editor_; }
 
+    // The small picture of the palette's gauge number `index` (as state() lists
+    // them): being drawn, none (no such gauge, or it cannot be drawn), or ready.
+    PalettePictures::Status palette_picture(size_t index, const PalettePictures::Picture** picture);
+
 private:
     EditCatalog make_catalog(Renderer* renderer) const;
     // Puts the running panel in step with the document; false (and the panel as it was) when it cannot.
@@ -49,6 +54,7 @@ private:
 
     Host& host_;
     std::unique_ptr<PanelEditor> editor_;
+    std::unique_ptr<PalettePictures> pictures_;
 };
 
 }  // namespace host

@@ -183,6 +183,34 @@ LiveServer::Response LiveServer::handle(const Request& req) {
         res.set(http::field::cache_control, "max-age=3600");
         return res;
     }
+    if (wants("/api/palette_picture", false)) {
+        // The editor's palette: a gauge's small picture, by its place in the palette.
+        if (!editor_) return text(req, http::status::not_found, "this server does not edit the panel\n");
+        auto index = int_param(q, "i");
+        if (!index || *index < 0) return bad(req, "i is a number in the palette");
+        const PalettePictures::Picture* picture = nullptr;
+        switch (editor_->palette_picture(size_t(*index), &picture)) {
+        case PalettePictures::Status::drawing: {
+            Response res = text(req, http::status::service_unavailable, "the palette's pictures are being drawn\n");
+            res.set(http::field::retry_after, "1");
+            return res;
+        }
+        case PalettePictures::Status::none:
+            return text(req, http::status::not_found, "no picture of that gauge\n");
+        case PalettePictures::Status::ready:
+            break;
+        }
+        // The bytes as they are (text() would take the panel's folder out of a text).
+        Response res{http::status::ok, req.version()};
+        res.set(http::field::content_type, "image/png");
+        res.set(http::field::cache_control, "max-age=600");
+        res.set("X-Content-Type-Options", "nosniff");
+        res.keep_alive(req.keep_alive());
+        res.body() = picture->png;
+        res.prepare_payload();
+        res.set("X-Native-Size", std::to_string(picture->native_width) + "x" + std::to_string(picture->native_height));
+        return res;
+    }
     if (path.rfind("/api/", 0) == 0 && (path == "/api/mouse" || path == "/api/units" || path == "/api/night" ||
                                         path == "/api/demo"))
         return text(req, http::status::method_not_allowed, "POST\n");

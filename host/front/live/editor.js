@@ -21,20 +21,20 @@
   style.textContent = `
     #edit-layer { position: absolute; left: 0; top: 0; display: none; touch-action: none; z-index: 1; }
     body.editing #edit-layer { display: block; }
-    body.editing:not(.screen) { padding-bottom: 170px; }
+    body.editing:not(.screen) { padding-bottom: 280px; }
     #edit-toggle { position: fixed; left: 6px; bottom: 6px; z-index: 4; font: 13px sans-serif; padding: 4px 10px;
                    background: #3a4040; color: #d8d8d0; border: 1px solid #566; border-radius: 3px; }
     body.editing #edit-toggle { background: #6a5a20; }
     #edit-bar { position: fixed; left: 0; right: 0; bottom: 0; z-index: 3; display: none; background: #262a2a;
                 border-top: 1px solid #445; padding: 6px 8px 6px 90px; font: 12px sans-serif; color: #d8d8d0;
-                max-height: 160px; overflow: auto; }
+                max-height: 270px; overflow: auto; }
     body.editing #edit-bar { display: block; }
     body.screen.editing #edit-bar { display: none; }
     body.screen.editing.tools #edit-bar { display: block; }
     #edit-tools { position: fixed; left: 60px; bottom: 6px; z-index: 4; font: 13px sans-serif; padding: 4px 10px;
                   background: #3a4040; color: #d8d8d0; border: 1px solid #566; border-radius: 3px; display: none; }
     body.screen.editing #edit-tools { display: block; }
-    body.screen.editing.tools #edit-tools { bottom: 172px; }
+    body.screen.editing.tools #edit-tools { bottom: 282px; }
     #edit-bar .row { display: flex; flex-wrap: wrap; gap: 4px; align-items: center; margin-bottom: 4px; }
     #edit-bar button, #edit-bar input, #edit-bar select { font: inherit; background: #3a4040; color: inherit;
                 border: 1px solid #566; border-radius: 3px; padding: 2px 6px; }
@@ -42,7 +42,16 @@
     #edit-bar .sep { width: 1px; height: 18px; background: #556; margin: 0 4px; }
     #edit-msg { color: #f0c060; white-space: pre-wrap; }
     #edit-msg.bad { color: #ff8080; }
-    #edit-palette img { width: 24px; height: 24px; vertical-align: middle; }
+    #edit-palette { display: flex; gap: 4px; overflow-x: auto; padding-bottom: 2px; }
+    .edit-tile { flex: none; width: 92px; border: 1px solid #566; border-radius: 3px; background: #303535;
+                 text-align: center; cursor: grab; user-select: none; touch-action: none; padding: 2px; }
+    .edit-tile:hover, .edit-tile:focus { border-color: #9ab; outline: none; }
+    .edit-tile .pic { height: 64px; display: flex; align-items: center; justify-content: center; }
+    .edit-tile img { max-width: 64px; max-height: 64px; pointer-events: none; }
+    .edit-tile .name, .edit-tile .size { font-size: 10px; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
+    .edit-tile .size { color: #9a9a90; }
+    #edit-ghost { position: fixed; z-index: 5; pointer-events: none; border: 1px dashed #3cc8ff; opacity: 0.8;
+                  background: rgba(60,200,255,0.15) center / contain no-repeat; }
   `;
   document.head.appendChild(style);
 
@@ -114,11 +123,16 @@
   snapBox.addEventListener("change", () => { ed.snapping = snapBox.checked; });
   label(r1, "snap");
 
+  // The palette: a tile for each gauge of both modules, with its picture, its
+  // name and its default size in design units. A click adds it to the window
+  // shown in the bar; a drag puts it where it is dropped on the picture.
+  const palette = document.createElement("div");
+  palette.id = "edit-palette";
+  palette.className = "row";
+  bar.appendChild(palette);
+
   const r2 = row();
   label(r2, "Gauge:");
-  const palette = input(r2, "select", "The gauges of both modules", "edit-palette");
-  button(r2, "Add", "Add the gauge to the window", () => addFromPalette(), "edit-add");
-  sep(r2);
   const params = input(r2, "text", "parameter text", "edit-params");
   params.size = 30;
   params.addEventListener("keydown", e => { if (e.key === "Enter") setParams(); e.stopPropagation(); });
@@ -143,7 +157,7 @@
   button(r3, "Add window", "Add a window", () => addWindow(), "edit-add-window");
   button(r3, "Remove window", "Remove this window", () => send({ op: "remove_window", window: Number(winSel.value) }), "edit-remove-window");
   for (const i of [sizeW, sizeH, ident, title]) i.addEventListener("keydown", e => e.stopPropagation());
-  winSel.addEventListener("change", () => showWindow());
+  winSel.addEventListener("change", () => showWindow(true));
 
   // ---- talking to the server ------------------------------------------------------------------
   function send(m) {
@@ -211,50 +225,62 @@
   function gauge(id) { return gauges().find(g => g.id === id); }
   ed.gauges = gauges;
   let lists = { palette: [], backgrounds: [] };
+  // What the lists were last made from: a state that changes none of them (a
+  // drag step) leaves them as they are.
+  const made = { palette: null, windows: null, backgrounds: null, window: null };
+  for (const [v, t] of [["", "(as it is)"], ["0", "0 top left"], ["1", "1 top"], ["2", "2 top right"], ["3", "3 left"],
+                        ["4", "4 centre"], ["5", "5 right"], ["6", "6 bottom left"], ["7", "7 bottom"], ["8", "8 bottom right"]]) {
+    const o = document.createElement("option");
+    o.value = v;
+    o.textContent = "position " + t;
+    position.appendChild(o);
+  }
   function fillLists() {
     const s = ed.state;
     if (s.palette) lists = { palette: s.palette, backgrounds: s.backgrounds };
-    if (palette.options.length !== lists.palette.length) {
-      palette.textContent = "";
-      for (const p of lists.palette) {
+    const paletteKey = JSON.stringify(lists.palette);
+    if (paletteKey !== made.palette) {
+      made.palette = paletteKey;
+      fillPalette();
+    }
+    const windowsKey = JSON.stringify(s.windows.map(w => [w.number, w.vcockpit, w.title]));
+    if (windowsKey !== made.windows) {
+      made.windows = windowsKey;
+      const keep = winSel.value;
+      winSel.textContent = "";
+      for (const w of s.windows) {
         const o = document.createElement("option");
-        o.value = p.module + "!" + p.gauge;
-        o.textContent = `${p.module}!${p.gauge} (${p.width}${p.height ? "×" + p.height : ""})`;
-        palette.appendChild(o);
+        o.value = w.number;
+        o.textContent = (w.vcockpit ? "texture " : "window ") + w.number + (w.title ? " " + w.title : "");
+        winSel.appendChild(o);
       }
+      if ([...winSel.options].some(o => o.value === keep)) winSel.value = keep;
+      else if (query.has("window")) winSel.value = query.get("window");
     }
-    const keep = winSel.value;
-    winSel.textContent = "";
-    for (const w of s.windows) {
-      const o = document.createElement("option");
-      o.value = w.number;
-      o.textContent = (w.vcockpit ? "texture " : "window ") + w.number + (w.title ? " " + w.title : "");
-      winSel.appendChild(o);
-    }
-    if ([...winSel.options].some(o => o.value === keep)) winSel.value = keep;
-    else if (query.has("window")) winSel.value = query.get("window");
-    background.textContent = "";
-    for (const name of [""].concat(lists.backgrounds)) {
-      const o = document.createElement("option");
-      o.value = name;
-      o.textContent = name || "(none)";
-      background.appendChild(o);
-    }
-    position.textContent = "";
-    for (const [v, t] of [["", "(as it is)"], ["0", "0 top left"], ["1", "1 top"], ["2", "2 top right"], ["3", "3 left"],
-                          ["4", "4 centre"], ["5", "5 right"], ["6", "6 bottom left"], ["7", "7 bottom"], ["8", "8 bottom right"]]) {
-      const o = document.createElement("option");
-      o.value = v;
-      o.textContent = "position " + t;
-      position.appendChild(o);
+    const backgroundsKey = JSON.stringify(lists.backgrounds);
+    if (backgroundsKey !== made.backgrounds) {
+      made.backgrounds = backgroundsKey;
+      background.textContent = "";
+      for (const name of [""].concat(lists.backgrounds)) {
+        const o = document.createElement("option");
+        o.value = name;
+        o.textContent = name || "(none)";
+        background.appendChild(o);
+      }
+      made.window = null;  // its background is shown again
     }
     showWindow();
     showSelection();
   }
   function currentWindow() { return windows().find(w => String(w.number) === winSel.value); }
-  function showWindow() {
+  // The window's keys in the fields, when they (or the window shown) changed:
+  // a drag step leaves what the designer is typing alone.
+  function showWindow(always) {
     const w = currentWindow();
     if (!w) return;
+    const key = JSON.stringify([w.number, w.size, w.visible, w.ident, w.title, w.background]);
+    if (key === made.window && !always) return;
+    made.window = key;
     sizeW.value = w.size[0] || "";
     sizeH.value = w.size[1] || "";
     visible.checked = w.visible;
@@ -266,7 +292,7 @@
     const g = ed.selected.length === 1 ? gauge(ed.selected[0]) : null;
     if (document.activeElement !== params) params.value = g ? g.parameters : "";
     params.disabled = !g;
-    if (g && String(g.win.number) !== winSel.value) { winSel.value = g.win.number; showWindow(); }
+    if (g && String(g.win.number) !== winSel.value) { winSel.value = g.win.number; showWindow(true); }
   }
 
   // ---- edits ---------------------------------------------------------------------------------
@@ -291,11 +317,119 @@
     send({ op: "paste", gauges: ed.clipboard.map(c => Object.assign({}, c, {
       window: w ? w.number : c.window, x: c.x + 10, y: c.y + 10 })) });
   }
-  function addFromPalette() {
+  // A tile clicked: the gauge goes into the window shown in the bar, a quarter of the way in.
+  function addFromPalette(p) {
     const w = currentWindow();
-    if (!w || !palette.value) return;
-    const [module, name] = palette.value.split("!");
-    send({ op: "add", window: w.number, module, gauge: name, x: Math.round((w.size[0] || 100) / 4), y: Math.round((w.size[1] || 100) / 4) });
+    if (!w) { say("no window to add the gauge to", true); return; }
+    send({ op: "add", window: w.number, module: p.module, gauge: p.gauge,
+           x: Math.round((w.size[0] || 100) / 4), y: Math.round((w.size[1] || 100) / 4) });
+  }
+  // The frontmost shown window at a point of the picture.
+  function windowAt(p) {
+    return windows().filter(w => w.box && inside(w.box, p)).sort((a, b) => (b.order || 0) - (a.order || 0))[0];
+  }
+  // A tile dropped at a place on the screen: the gauge's top-left corner goes there.
+  function dropFromPalette(p, clientX, clientY) {
+    const at = point({ clientX, clientY });
+    const w = ed.active ? windowAt(at) : null;
+    if (!w) { say("drop the gauge on a window of the panel", true); return; }
+    send({ op: "add", window: w.number, module: p.module, gauge: p.gauge,
+           x: Math.max(0, Math.round((at.x - w.box[0]) / w.units[0])),
+           y: Math.max(0, Math.round((at.y - w.box[1]) / w.units[1])) });
+  }
+  function sizeText(p) { return p.width + (p.height ? "×" + p.height : "") + " units"; }
+  function fillPalette() {
+    palette.textContent = "";
+    lists.palette.forEach((p, i) => {
+      const t = document.createElement("div");
+      t.className = "edit-tile";
+      t.id = "edit-tile-" + i;
+      t.tabIndex = 0;
+      t.dataset.index = i;
+      t.dataset.module = p.module;
+      t.dataset.gauge = p.gauge;
+      t.dataset.picture = "drawing";
+      t.title = `${p.module}!${p.gauge}, ${sizeText(p)}: click to add it to the window, or drag it onto the panel`;
+      const pic = document.createElement("div");
+      pic.className = "pic";
+      const name = document.createElement("div");
+      name.className = "name";
+      name.textContent = p.module + "!" + p.gauge;
+      const size = document.createElement("div");
+      size.className = "size";
+      size.textContent = sizeText(p);
+      t.append(pic, name, size);
+      palette.appendChild(t);
+      tileEvents(t, p);
+      loadPicture(t, pic, size, p, i, 0);
+    });
+  }
+  // The server draws the pictures once as it starts: while it is at it, the
+  // tile asks again a little later. A gauge it cannot draw keeps an empty tile.
+  function loadPicture(t, pic, size, p, i, tries) {
+    const url = withToken("/api/palette_picture?i=" + i);
+    fetch(url).then(r => {
+      if (r.status === 503 && tries < 120) { setTimeout(() => loadPicture(t, pic, size, p, i, tries + 1), 500); return; }
+      if (!r.ok) { t.dataset.picture = "none"; return; }
+      const native = (r.headers.get("X-Native-Size") || "").split("x").map(Number);
+      if (!p.height && native[0] > 0 && native[1] > 0) {
+        p.height = Math.round(p.width * native[1] / native[0]);
+        size.textContent = sizeText(p);
+      }
+      return r.blob().then(() => {
+        const img = document.createElement("img");
+        img.alt = p.gauge;
+        img.draggable = false;
+        img.onload = () => { t.dataset.picture = "shown"; };
+        img.src = url;  // the answer just fetched, from the browser's cache
+        pic.appendChild(img);
+        t.img = img;
+      });
+    }).catch(() => { t.dataset.picture = "none"; });
+  }
+  // One pointer on a tile: a click adds, a drag of a few pixels or more carries
+  // the gauge (its outline at the size it would have) to where it is dropped.
+  function tileEvents(t, p) {
+    let hold = null;
+    const ghostSize = at => {
+      const w = ed.active ? windowAt(point(at)) : null;
+      const css = layer.getBoundingClientRect().width / Math.max(1, layer.width);  // CSS pixels per picture pixel
+      const ux = w ? w.units[0] * css : 1, uy = w ? w.units[1] * css : 1;
+      const height = p.height || p.width;
+      return [Math.max(8, p.width * ux), Math.max(8, height * uy)];
+    };
+    t.addEventListener("pointerdown", e => {
+      if (hold || e.button !== 0) return;
+      e.preventDefault();
+      t.setPointerCapture(e.pointerId);
+      hold = { id: e.pointerId, x: e.clientX, y: e.clientY, ghost: null };
+    });
+    t.addEventListener("pointermove", e => {
+      if (!hold || e.pointerId !== hold.id) return;
+      if (!hold.ghost && Math.hypot(e.clientX - hold.x, e.clientY - hold.y) < 5) return;
+      if (!hold.ghost) {
+        hold.ghost = document.createElement("div");
+        hold.ghost.id = "edit-ghost";
+        if (t.img) hold.ghost.style.backgroundImage = `url("${t.img.src}")`;
+        document.body.appendChild(hold.ghost);
+      }
+      const [w, h] = ghostSize(e);
+      Object.assign(hold.ghost.style, { left: e.clientX + "px", top: e.clientY + "px", width: w + "px", height: h + "px" });
+    });
+    const end = (e, cancelled) => {
+      if (!hold || e.pointerId !== hold.id) return;
+      const h = hold;
+      hold = null;
+      if (h.ghost) h.ghost.remove();
+      if (cancelled) return;
+      if (h.ghost) dropFromPalette(p, e.clientX, e.clientY);
+      else addFromPalette(p);
+    };
+    t.addEventListener("pointerup", e => end(e, false));
+    t.addEventListener("pointercancel", e => end(e, true));
+    t.addEventListener("keydown", e => {
+      if (e.key === "Enter" || e.key === " ") { e.preventDefault(); e.stopPropagation(); addFromPalette(p); }
+    });
   }
   function applyWindow() {
     const w = currentWindow();
