@@ -199,6 +199,33 @@ PalettePictures::Status LiveEditor::palette_picture(size_t index, const PaletteP
     return PalettePictures::Status::none;
 }
 
+Json LiveEditor::palette_pictures() {
+    Json out = Json::object();
+    Json list = Json::array();
+    for (const auto& m : host_.modules())
+        for (const GAUGEHDR* h : m->gauges()) {
+            const PalettePictures::Picture* picture = nullptr;
+            switch (pictures_->picture(m->name(), h->gauge_name, &picture)) {
+            case PalettePictures::Status::drawing:
+                out["drawing"] = Json(true);
+                return out;
+            case PalettePictures::Status::none:
+                list.push_back(Json());
+                break;
+            case PalettePictures::Status::ready: {
+                Json size = Json::object();
+                size["width"] = Json(picture->native_width);
+                size["height"] = Json(picture->native_height);
+                list.push_back(std::move(size));
+                break;
+            }
+            }
+        }
+    out["drawing"] = Json(false);
+    out["pictures"] = std::move(list);
+    return out;
+}
+
 EditCatalog LiveEditor::make_catalog(Renderer* renderer) const {
     EditCatalog c;
     for (const auto& m : host_.modules()) {

@@ -46,6 +46,10 @@ public:
     // The small picture of the palette's gauge number `index` (as state() lists
     // them): being drawn, none (no such gauge, or it cannot be drawn), or ready.
     PalettePictures::Status palette_picture(size_t index, const PalettePictures::Picture** picture);
+    // Which of them have a picture: {"drawing": true} while they are being
+    // drawn, then {"drawing": false, "pictures": [{"width", "height"} or null, ...]}
+    // (the gauges' own sizes in pixels) in the palette's order.
+    Json palette_pictures();
 
 private:
     EditCatalog make_catalog(Renderer* renderer) const;

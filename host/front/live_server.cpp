@@ -183,6 +183,10 @@ LiveServer::Response LiveServer::handle(const Request& req) {
         res.set(http::field::cache_control, "max-age=3600");
         return res;
     }
+    if (wants("/api/palette_pictures", false)) {
+        if (!editor_) return text(req, http::status::not_found, "this server does not edit the panel\n");
+        return text(req, http::status::ok, json_text(editor_->palette_pictures()), "application/json");
+    }
     if (wants("/api/palette_picture", false)) {
         // The editor's palette: a gauge's small picture, by its place in the palette.
         if (!editor_) return text(req, http::status::not_found, "this server does not edit the panel\n");
@@ -208,7 +212,6 @@ LiveServer::Response LiveServer::handle(const Request& req) {
         res.keep_alive(req.keep_alive());
         res.body() = picture->png;
         res.prepare_payload();
-        res.set("X-Native-Size", std::to_string(picture->native_width) + "x" + std::to_string(picture->native_height));
         return res;
     }
     if (path.rfind("/api/", 0) == 0 && (path == "/api/mouse" || path == "/api/units" || path == "/api/night" ||

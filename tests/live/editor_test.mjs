@@ -293,6 +293,314 @@ try {
   await ctx1.close();
   await ctx3.close();
 
+  // ---- the editor's own controls, each through the page: palette, handle,
+  // selection, align and distribute, order, copies, parameters, windows ----
+  {
+    const paths = freshPanel("paths");
+    const dir = path.dirname(paths);
+    const s4 = startServer(paths, ["--edit", "--paused"]);
+    servers.push(s4.server);
+    const ctx = await browser.newContext({ viewport: { width: 1100, height: 900 }, deviceScaleFactor: 1 });
+    const page = await open(ctx, (await s4.url) + "?edit=1", "paths");
+    await page.evaluate(() => { window.panelEditor.snapping = false; });
+    const lines = () => fs.readFileSync(paths, "utf8").split(/\r?\n/);
+    // The lines of a section, from its head to the next one's.
+    const section = head => {
+      const all = lines(), from = all.indexOf(head);
+      if (from < 0) return [];
+      let to = from + 1;
+      while (to < all.length && !all[to].startsWith("[")) to++;
+      return all.slice(from, to).filter(l => l.trim() !== "");
+    };
+    const saved = async () => {
+      await page.click("#edit-save");
+      await quiet(page);
+      const a = await page.evaluate(() => window.panelEditor.lastAnswer);
+      if (!a.ok) throw new Error("not saved: " + a.error);
+      for (const f of fs.readdirSync(dir)) if (f.endsWith(".bak")) fs.rmSync(path.join(dir, f));
+      return section("[Window00]");
+    };
+    const original = fs.readFileSync(paths, "utf8");
+    const window0 = section("[Window00]");
+    const sameAsLoaded = () => fs.readFileSync(paths, "utf8") === original;
+    // A point of the picture (its own pixels) in the page's CSS pixels.
+    const client = async (px, py) => {
+      const box = await page.locator("#panel").boundingBox();
+      const size = await page.evaluate(() => [document.getElementById("panel").width, document.getElementById("panel").height]);
+      return { x: box.x + px * box.width / size[0], y: box.y + py * box.height / size[1] };
+    };
+    // A point of a window in design units, on the page.
+    const designPoint = async (number, x, y) => {
+      const w = await page.evaluate(n => window.panelEditor.state.windows.find(w => w.number === n), number);
+      return client(w.box[0] + x * w.units[0], w.box[1] + y * w.units[1]);
+    };
+    const find = (module, name) => gaugeOf(page, module, name);
+    const clickGauge = async (g, shift) => {
+      const c = await centre(page, g);
+      if (shift) await page.keyboard.down("Shift");
+      await page.mouse.click(c.x, c.y);
+      if (shift) await page.keyboard.up("Shift");
+    };
+    const selected = () => page.evaluate(() => window.panelEditor.selected.slice().sort((a, b) => a - b));
+    const undo = async () => { await page.click("#edit-undo"); await quiet(page); };
+
+    // The palette: a tile for each gauge of both modules, with a picture, its name and its default size.
+    {
+      await page.waitForFunction(() => document.querySelectorAll(".edit-tile").length > 0 &&
+        [...document.querySelectorAll(".edit-tile")].every(t => t.dataset.picture !== "drawing"), null, { timeout: 60000 });
+      const tiles = await page.evaluate(() => [...document.querySelectorAll(".edit-tile")].map(t => ({
+        id: t.id, module: t.dataset.module, gauge: t.dataset.gauge, text: t.textContent,
+        natural: t.querySelector("img") ? t.querySelector("img").naturalWidth : 0,
+        long: t.querySelector("img") ? Math.max(t.querySelector("img").naturalWidth, t.querySelector("img").naturalHeight) : 0 })));
+      const palette = await page.evaluate(() => window.panelEditor.state.palette.length);
+      const modules = new Set(tiles.map(t => t.module));
+      check(tiles.length === palette && modules.has("Korvane") && modules.has("Sollwick") && modules.size === 2,
+            `a tile for each of the ${palette} gauges of both modules (${tiles.length} tiles)`);
+      const bare = tiles.filter(t => !(t.natural > 0 && t.long <= 64));
+      check(bare.length === 0, "each tile shows the gauge's picture, at most 64 pixels long" +
+            (bare.length ? ": not " + bare.map(t => t.gauge).join(", ") : ""));
+      const airspeed = tiles.find(t => t.module === "Korvane" && t.gauge === "Airspeed");
+      const magneto = tiles.find(t => t.module === "Sollwick" && t.gauge === "Magneto 1");
+      check(airspeed && airspeed.text.includes("Korvane!Airspeed") && airspeed.text.includes("100×110 units") &&
+            magneto && magneto.text.includes("Sollwick!Magneto 1"), "a tile names its gauge and default size: " +
+            (airspeed && airspeed.text));
+      const status = await page.evaluate(() => fetch("/api/palette_picture?i=0").then(r => r.status));
+      const beyond = (await fetch((await s4.url) + "api/palette_picture?i=99999")).status;
+      check(status === 200 && beyond === 404, `a picture is served by its palette number, none beyond it (${status}, ${beyond})`);
+
+      // A click adds the gauge to the window in the bar, a quarter of the way in, at its default width.
+      await page.selectOption("#edit-window", "0");
+      const w0 = await page.evaluate(() => window.panelEditor.state.windows.find(w => w.number === 0));
+      await page.click("#" + airspeed.id);
+      await quiet(page);
+      let after = await saved();
+      const wantY = Math.round((w0.size[1] || 100) / 4);
+      check(after.length === window0.length + 1 && after[after.length - 1] === `gauge08=Korvane!Airspeed, 200, ${wantY}, 100`,
+            "a click on the airspeed's tile adds its line: " + after[after.length - 1]);
+      const added = await page.evaluate(() => window.panelEditor.selected.length);
+      check(added === 1, "and selects the new gauge");
+      await undo();
+
+      // A tile dragged onto the picture: the gauge's corner where it is dropped.
+      const tile = page.locator("#" + magneto.id);
+      await tile.scrollIntoViewIfNeeded();
+      const from = await tile.boundingBox();
+      const to = await designPoint(0, 300, 200);
+      await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+      await page.mouse.down();
+      for (let i = 1; i <= 8; i++)
+        await page.mouse.move(from.x + from.width / 2 + (to.x - from.x - from.width / 2) * i / 8,
+                              from.y + from.height / 2 + (to.y - from.y - from.height / 2) * i / 8);
+      const ghost = await page.evaluate(() => !!document.getElementById("edit-ghost"));
+      await page.mouse.up();
+      await quiet(page);
+      after = await saved();
+      check(ghost && !await page.evaluate(() => !!document.getElementById("edit-ghost")), "the dragged tile shows where it goes, and is gone at the drop");
+      check(after[after.length - 1] === "gauge08=Sollwick!Magneto 1, 300, 200, 100",
+            "the magneto dropped at 300,200 of the main panel lands there: " + after[after.length - 1]);
+      await undo();
+      // Dropped beside the panel (on the bar): nothing is added, and the bar says why.
+      const version = await page.evaluate(() => window.panelEditor.state.version);
+      await tile.dragTo(page.locator("#edit-save"));
+      await quiet(page);
+      check(await page.evaluate(() => window.panelEditor.state.version) === version &&
+            (await page.textContent("#edit-msg")).includes("drop the gauge on a window"), "a tile dropped beside the panel adds nothing");
+      await saved();
+      check(sameAsLoaded(), "undo takes the added gauges back: the file is as loaded");
+    }
+
+    // The handle: the bitmap's aspect is kept; with shift the height is free.
+    {
+      const registration = await find("Korvane", "Registration");
+      await clickGauge(registration);
+      const [ux, uy] = registration.units;
+      const corner = await client(registration.box[0] + registration.box[2] - 1, registration.box[1] + registration.box[3] - 1);
+      const pixels = await page.evaluate(() => document.getElementById("panel").getBoundingClientRect().width /
+                                                document.getElementById("panel").width);
+      for (const [shift, want] of [[false, "gauge05=Korvane!Registration, 600, 440, 180, 30"],
+                                   [true, "gauge05=Korvane!Registration, 600, 440, 180, 45"]]) {
+        if (shift) await page.keyboard.down("Shift");
+        await mouseDrag(page, corner, 30 * ux * pixels, 20 * uy * pixels);
+        if (shift) await page.keyboard.up("Shift");
+        const line = (await saved()).find(l => l.startsWith("gauge05="));
+        check(line === want, `the handle dragged by 30,20 units ${shift ? "with shift: the height is free" : "keeps the aspect"}: ${line}`);
+        await undo();
+      }
+      await saved();
+      check(sameAsLoaded(), "each resize is one step to undo");
+    }
+
+    // Several gauges: shift-clicks, and a rectangle dragged over an empty place.
+    const group = [await find("Korvane", "Registration"), await find("Korvane", "Radios_Toggle"), await find("Korvane", "Throttle_Toggle")];
+    const groupIds = group.map(g => g.id).sort((a, b) => a - b);
+    {
+      await clickGauge(group[0]);
+      await clickGauge(group[1], true);
+      await clickGauge(group[2], true);
+      check(JSON.stringify(await selected()) === JSON.stringify(groupIds), "shift-clicks select the three gauges");
+      await clickGauge(group[1], true);
+      check((await selected()).length === 2, "a shift-click on a selected gauge takes it out");
+      const l = Math.min(...group.map(g => g.box[0])) - 6, t = Math.min(...group.map(g => g.box[1])) - 6;
+      const r = Math.max(...group.map(g => g.box[0] + g.box[2])) + 6, b = Math.max(...group.map(g => g.box[1] + g.box[3])) + 6;
+      const a = await client(l, t), z = await client(r, b);
+      await page.mouse.click(a.x, a.y);  // an empty place: nothing selected
+      check((await selected()).length === 0, "a click on an empty place selects nothing");
+      await mouseDrag(page, a, z.x - a.x, z.y - a.y);
+      check(JSON.stringify(await selected()) === JSON.stringify(groupIds), "a rectangle over them selects the three, and nothing else");
+    }
+
+    // Align: registration 600,440 150x25; the toggles 20,460 and 45,460, 19x19.
+    const alignCases = [
+      ["left", [[20, 440], [20, 460], [20, 460]]],
+      ["centre_x", [[310, 440], [376, 460], [376, 460]]],
+      ["right", [[600, 440], [731, 460], [731, 460]]],
+      ["top", [[600, 440], [20, 440], [45, 440]]],
+      ["centre_y", [[600, 447], [20, 450], [45, 450]]],
+      ["bottom", [[600, 454], [20, 460], [45, 460]]],
+    ];
+    const groupLines = async () => {
+      const all = await saved();
+      return ["gauge05=", "gauge06=", "gauge07="].map(k => all.find(l => l.startsWith(k)));
+    };
+    const want = places => [`gauge05=Korvane!Registration, ${places[0][0]}, ${places[0][1]}, 150, 25`,
+                            `gauge06=Korvane!Radios_Toggle, ${places[1][0]}, ${places[1][1]}, 19, 19, tRADIO_STACK_PANEL`,
+                            `gauge07=Korvane!Throttle_Toggle, ${places[2][0]}, ${places[2][1]}, 19, 19, tTHROTTLE_PANEL   // throttle window`];
+    for (const [edge, places] of alignCases) {
+      await page.click("#edit-align-" + edge);
+      await quiet(page);
+      const got = await groupLines();
+      check(JSON.stringify(got) === JSON.stringify(want(places)), `align ${edge}: ${got.join(" | ")}`);
+      await undo();
+    }
+    // Distribute: first the toggles put at 20,300 and 45,380, one step.
+    {
+      const a = await edit(page, { op: "move", to: [{ gauge: group[1].id, x: 20, y: 300 }, { gauge: group[2].id, x: 45, y: 380 }] });
+      check(a.ok, "the toggles moved for distributing");
+      await quiet(page);
+      for (const [button, places] of [["h", [[600, 440], [20, 300], [310, 380]]], ["v", [[600, 440], [20, 300], [45, 370]]]]) {
+        await page.click("#edit-dist-" + button);
+        await quiet(page);
+        const got = await groupLines();
+        check(JSON.stringify(got) === JSON.stringify(want(places)), `distribute ${button === "h" ? "across" : "down"}: ${got.join(" | ")}`);
+        await undo();
+      }
+      await undo();
+      await saved();
+      check(sameAsLoaded(), "undo puts the aligned and distributed gauges back");
+    }
+
+    // Order, duplicate, copy and paste, delete.
+    {
+      const airspeed = await find("Korvane", "Airspeed");
+      await clickGauge(airspeed);
+      await page.click("#edit-forward");
+      await quiet(page);
+      let got = await saved();
+      const at = window0.indexOf("gauge00=Korvane!Airspeed, 20, 20, 150");
+      check(got[at] === "gauge00=Korvane!Altimeter, 190, 20, 150" && got[at + 1] === "gauge01=Korvane!Airspeed, 20, 20, 150" &&
+            got.length === window0.length,
+            "bring forward: the airspeed's line after the altimeter's, the keys in order");
+      await page.click("#edit-backward");
+      await quiet(page);
+      await saved();
+      check(sameAsLoaded(), "send backward: the lines as they were");
+      await page.click("#edit-backward");
+      await quiet(page);
+      check((await page.textContent("#edit-msg")).includes("drawn first already"), "the first line cannot go further back");
+
+      await page.click("#edit-duplicate");
+      await quiet(page);
+      got = await saved();
+      check(got[got.length - 1] === "gauge08=Korvane!Airspeed, 30, 30, 150" && got.length === window0.length + 1,
+            "duplicate: a copy 10 units down and right, after the window's last line: " + got[got.length - 1]);
+      const copyId = (await selected())[0];
+      await clickGauge(await find("Korvane", "Altimeter"));
+      await page.click("#edit-copy");
+      await page.click("#edit-paste");
+      await quiet(page);
+      got = await saved();
+      check(got[got.length - 1] === "gauge09=Korvane!Altimeter, 200, 30, 150" && got.length === window0.length + 2,
+            "copy and paste: the altimeter again, 10 units on: " + got[got.length - 1]);
+      // The pasted gauge is selected; the duplicate joins it, and both go.
+      const dup = (await page.evaluate(() => window.panelEditor.gauges().map(g => ({ id: g.id, box: g.box }))))
+        .find(g => g.id === copyId);
+      await clickGauge(dup, true);
+      check((await selected()).length === 2, "the pasted and the duplicated gauge selected");
+      await page.click("#edit-delete");
+      await quiet(page);
+      await saved();
+      check(sameAsLoaded(), "delete takes both lines out: the file as loaded");
+      await clickGauge(airspeed);
+      await page.keyboard.press("Delete");
+      await quiet(page);
+      got = await saved();
+      check(got.includes("gauge00=Korvane!Altimeter, 190, 20, 150") && got.includes("gauge06=Korvane!Throttle_Toggle, 45, 460, 19, 19, tTHROTTLE_PANEL   // throttle window") &&
+            !got.some(l => l.includes("Airspeed")) && got.length === window0.length - 1,
+            "deleting the first gauge numbers the later lines down from gauge00");
+      await undo();
+    }
+
+    // The parameter text: a problem is shown before anything is saved; a good text shows none.
+    {
+      const before = fs.readFileSync(paths, "utf8");
+      await clickGauge(await find("Korvane", "Radios_Toggle"));
+      for (const [text, problem] of [["tRADIO_STACK_PANEL q5", "unknown option 'q'"], ["tTHROTTLE_PANEL", ""],
+                                     ["tRADIO_STACK_PANEL pX", "no number after 'p'"]]) {
+        await page.fill("#edit-params", text);
+        await page.click("#edit-params-set");
+        await quiet(page);
+        const shown = await page.evaluate(() => [document.getElementById("edit-msg").textContent, document.getElementById("edit-msg").className]);
+        check(problem ? shown[0].includes("Radios_Toggle") && shown[0].includes(problem) && shown[1] === "bad" : shown[0] === "",
+              `parameters '${text}': ${problem ? "the bar says " + problem : "no problem shown"} (${shown[0] || "nothing"})`);
+      }
+      check(fs.readFileSync(paths, "utf8") === before, "nothing is saved until Save");
+      const got = await saved();
+      check(got.includes("gauge06=Korvane!Radios_Toggle, 20, 460, 19, 19, tRADIO_STACK_PANEL pX"), "the text is kept as typed, the designer may mean it");
+      for (let i = 0; i < 3; i++) await undo();
+      await saved();
+      check(sameAsLoaded(), "three undos: the file as loaded");
+    }
+
+    // A window's keys from the bar's fields, then a window added and removed.
+    {
+      await page.selectOption("#edit-window", "2");
+      await page.fill("#edit-size-w", "120");
+      await page.fill("#edit-size-h", "180");
+      await page.uncheck("#edit-visible");
+      await page.fill("#edit-ident", "401");
+      await page.fill("#edit-title", "Mags");
+      const choices = await page.evaluate(() => [...document.getElementById("edit-background").options].map(o => o.value));
+      check(JSON.stringify(choices) === JSON.stringify(["", "panel_background.bmp", "panel_background_1280.bmp"]),
+            "the backgrounds offered are the bitmaps in the panel's folder: " + choices.join(", "));
+      await page.selectOption("#edit-background", "panel_background.bmp");
+      await page.selectOption("#edit-position", "8");
+      await page.click("#edit-window-apply");
+      await quiet(page);
+      await saved();
+      const got = section("[Window02]");
+      const wanted = ["[Window02]", "size_mm=120,180", "position=8", "ident=401", "visible=0", "zorder=1",
+                      "background_color=60,62,60", "file=panel_background.bmp",
+                      "gauge00=Sollwick!Magneto 1, 10, 10, 40", "gauge01=Sollwick!Magneto 2, 60, 10, 40"];
+      check(JSON.stringify(got) === JSON.stringify(wanted), "Apply writes the window's keys: " + got.join(" | "));
+      check(section("[Window Titles]").includes("Window02=Mags"), "and its title in [Window Titles]");
+      const before = fs.readFileSync(paths, "utf8");
+      await page.click("#edit-add-window");
+      await quiet(page);
+      await saved();
+      const added = section("[Window04]");
+      const all = lines();
+      check(JSON.stringify(added) === JSON.stringify(["[Window04]", "size_mm=300,200", "visible=1", "title=Window 4"]) &&
+            all.indexOf("[Window04]") > all.indexOf("[Window03]") && all.indexOf("[Window04]") < all.indexOf("[Vcockpit01]"),
+            "Add window: [Window04] after the last window: " + added.join(" | "));
+      await page.selectOption("#edit-window", "4");
+      await page.click("#edit-remove-window");
+      await quiet(page);
+      await saved();
+      check(fs.readFileSync(paths, "utf8") === before, "Remove window takes its whole section out again");
+    }
+    await ctx.close();
+  }
+
   // ---- saving while the demo flight runs loses no edit ----
   {
     const flying = freshPanel("flying");

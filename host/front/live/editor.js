@@ -361,31 +361,38 @@
       t.append(pic, name, size);
       palette.appendChild(t);
       tileEvents(t, p);
-      loadPicture(t, pic, size, p, i, 0);
     });
+    pictureTries = 0;
+    loadPictures();
   }
-  // The server draws the pictures once as it starts: while it is at it, the
-  // tile asks again a little later. A gauge it cannot draw keeps an empty tile.
-  function loadPicture(t, pic, size, p, i, tries) {
-    const url = withToken("/api/palette_picture?i=" + i);
-    fetch(url).then(r => {
-      if (r.status === 503 && tries < 120) { setTimeout(() => loadPicture(t, pic, size, p, i, tries + 1), 500); return; }
-      if (!r.ok) { t.dataset.picture = "none"; return; }
-      const native = (r.headers.get("X-Native-Size") || "").split("x").map(Number);
-      if (!p.height && native[0] > 0 && native[1] > 0) {
-        p.height = Math.round(p.width * native[1] / native[0]);
-        size.textContent = sizeText(p);
+  // The server draws the pictures once as it starts: until it is done the
+  // tiles ask again a little later. A gauge it could not draw keeps an empty tile.
+  let pictureTries = 0, pictureTimer = null;
+  function loadPictures() {
+    clearTimeout(pictureTimer);
+    fetch(withToken("/api/palette_pictures")).then(r => r.json()).then(a => {
+      if (a.drawing) {
+        if (++pictureTries < 240) pictureTimer = setTimeout(loadPictures, 500);
+        return;
       }
-      return r.blob().then(() => {
+      lists.palette.forEach((p, i) => {
+        const t = document.getElementById("edit-tile-" + i), native = a.pictures[i];
+        if (!t || t.dataset.module !== p.module || t.dataset.gauge !== p.gauge) return;
+        if (!native) { t.dataset.picture = "none"; return; }
+        if (!p.height && native.width > 0) {
+          p.height = Math.round(p.width * native.height / native.width);
+          t.querySelector(".size").textContent = sizeText(p);
+        }
         const img = document.createElement("img");
         img.alt = p.gauge;
         img.draggable = false;
         img.onload = () => { t.dataset.picture = "shown"; };
-        img.src = url;  // the answer just fetched, from the browser's cache
-        pic.appendChild(img);
+        img.onerror = () => { t.dataset.picture = "none"; };
+        img.src = withToken("/api/palette_picture?i=" + i);
+        t.querySelector(".pic").appendChild(img);
         t.img = img;
       });
-    }).catch(() => { t.dataset.picture = "none"; });
+    }).catch(() => { if (++pictureTries < 240) pictureTimer = setTimeout(loadPictures, 1000); });
   }
   // One pointer on a tile: a click adds, a drag of a few pixels or more carries
   // the gauge (its outline at the size it would have) to where it is dropped.
@@ -632,8 +639,11 @@
     const key = w + "x" + h;
     if (key === drag.sent) return;
     drag.sent = key;
-    sendLive(free ? { op: "resize", gauge: id, width: w, height: h, free: true, gesture }
-                  : { op: "resize", gauge: id, width: w, gesture });
+    // A line with a height gets the one shown here, from the aspect the drag
+    // began with: taken from each step's rounded height, it would drift. A line
+    // without one keeps none (the host keeps the bitmap's aspect).
+    sendLive(free || s.hasHeight ? { op: "resize", gauge: id, width: w, height: h, free: true, gesture }
+                                 : { op: "resize", gauge: id, width: w, gesture });
   }
   // The nearest edge or centre (of the window, of the other gauges, of the grid)
   // within SNAP_PX of the dragged box's edges and centre, for each axis.
