@@ -645,7 +645,10 @@ TEST(Serve, ATokenIsAskedOfEveryRequest) {
         {"/?token=" + token.substr(0, 11) + "X" + token.substr(12), 401},
         {"/?token=" + token.substr(0, token.size() - 1) + "X", 401},
         {"/api/sound?id=1", 401},
+        {"/api/palette_picture?i=0", 401},
+        {"/api/palette_pictures", 401},
         {"/?token=" + token, 200},
+        {"/api/palette_pictures?token=" + token, 404},  // a server that does not edit has no palette
         {"/api/state?token=" + token, 200},
     };
     for (const Case& c : cases) {
