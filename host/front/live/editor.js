@@ -21,20 +21,20 @@
   style.textContent = `
     #edit-layer { position: absolute; left: 0; top: 0; display: none; touch-action: none; z-index: 1; }
     body.editing #edit-layer { display: block; }
-    body.editing:not(.screen) { padding-bottom: 280px; }
+    body.editing:not(.screen) { padding-bottom: 230px; }
     #edit-toggle { position: fixed; left: 6px; bottom: 6px; z-index: 4; font: 13px sans-serif; padding: 4px 10px;
                    background: #3a4040; color: #d8d8d0; border: 1px solid #566; border-radius: 3px; }
     body.editing #edit-toggle { background: #6a5a20; }
     #edit-bar { position: fixed; left: 0; right: 0; bottom: 0; z-index: 3; display: none; background: #262a2a;
                 border-top: 1px solid #445; padding: 6px 8px 6px 90px; font: 12px sans-serif; color: #d8d8d0;
-                max-height: 270px; overflow: auto; }
+                max-height: 220px; overflow: auto; }
     body.editing #edit-bar { display: block; }
     body.screen.editing #edit-bar { display: none; }
     body.screen.editing.tools #edit-bar { display: block; }
     #edit-tools { position: fixed; left: 60px; bottom: 6px; z-index: 4; font: 13px sans-serif; padding: 4px 10px;
                   background: #3a4040; color: #d8d8d0; border: 1px solid #566; border-radius: 3px; display: none; }
     body.screen.editing #edit-tools { display: block; }
-    body.screen.editing.tools #edit-tools { bottom: 282px; }
+    body.screen.editing.tools #edit-tools { bottom: 232px; }
     #edit-bar .row { display: flex; flex-wrap: wrap; gap: 4px; align-items: center; margin-bottom: 4px; }
     #edit-bar button, #edit-bar input, #edit-bar select { font: inherit; background: #3a4040; color: inherit;
                 border: 1px solid #566; border-radius: 3px; padding: 2px 6px; }
@@ -42,13 +42,15 @@
     #edit-bar .sep { width: 1px; height: 18px; background: #556; margin: 0 4px; }
     #edit-msg { color: #f0c060; white-space: pre-wrap; }
     #edit-msg.bad { color: #ff8080; }
-    #edit-palette { display: flex; gap: 4px; overflow-x: auto; padding-bottom: 2px; }
+    #edit-palette { display: flex; gap: 4px; overflow-x: auto; padding-bottom: 4px; margin-bottom: 4px; }
     .edit-tile { flex: none; width: 92px; border: 1px solid #566; border-radius: 3px; background: #303535;
                  text-align: center; cursor: grab; user-select: none; touch-action: none; padding: 2px; }
     .edit-tile:hover, .edit-tile:focus { border-color: #9ab; outline: none; }
     .edit-tile .pic { height: 64px; display: flex; align-items: center; justify-content: center; }
     .edit-tile img { max-width: 64px; max-height: 64px; pointer-events: none; }
-    .edit-tile .name, .edit-tile .size { font-size: 10px; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
+    .edit-tile .name, .edit-tile .size { font-size: 10px; line-height: 12px; overflow: hidden; }
+    .edit-tile .name { height: 24px; overflow-wrap: anywhere; display: -webkit-box; -webkit-line-clamp: 2;
+                       -webkit-box-orient: vertical; }
     .edit-tile .size { color: #9a9a90; }
     #edit-ghost { position: fixed; z-index: 5; pointer-events: none; border: 1px dashed #3cc8ff; opacity: 0.8;
                   background: rgba(60,200,255,0.15) center / contain no-repeat; }
@@ -128,7 +130,6 @@
   // shown in the bar; a drag puts it where it is dropped on the picture.
   const palette = document.createElement("div");
   palette.id = "edit-palette";
-  palette.className = "row";
   bar.appendChild(palette);
 
   const r2 = row();
