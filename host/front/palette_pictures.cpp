@@ -76,6 +76,8 @@ bool write_all(int fd, const void* data, size_t size) {
 // length, PNG}; then gone,
 // without running anything of the server's copy on the way out.
 [[noreturn]] void draw_in_child(const std::vector<PalettePictures::Gauge>& gauges, int fd) {
+    // The server's clock and pages go first on a busy machine.
+    if (nice(10) == -1) {}
     signal(SIGALRM, SIG_DFL);
     alarm(unsigned(std::chrono::seconds(kPaletteDrawTime).count()));
     // What the gauges or the host might print is not the server's to say.
