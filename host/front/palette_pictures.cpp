@@ -9,6 +9,9 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,9 +76,17 @@ bool write_all(int fd, const void* data, size_t size) {
 }
 
 // The child: each picture as it is drawn, {index, native width and height,
-// length, PNG}; then gone,
-// without running anything of the server's copy on the way out.
+// length, PNG}; then gone, without running anything of the server's copy on
+// the way out.
 [[noreturn]] void draw_in_child(const std::vector<PalettePictures::Gauge>& gauges, int fd) {
+    // Gone with the server, and holding none of its sockets (its port is free
+    // again the moment it stops).
+#if defined(__linux__)
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    const long open_max = std::min(sysconf(_SC_OPEN_MAX), 65536L);
+    for (int other = 3; other < open_max; ++other)
+        if (other != fd) ::close(other);
     // The server's clock and pages go first on a busy machine.
     if (nice(10) == -1) {}
     signal(SIGALRM, SIG_DFL);
