@@ -599,6 +599,53 @@ try {
       check(fs.readFileSync(paths, "utf8") === before, "Remove window takes its whole section out again");
     }
     await ctx.close();
+
+    // A finger carries a tile up onto a window page's picture; a swipe across scrolls the strip and adds nothing.
+    {
+      const phone = await browser.newContext({ viewport: { width: 390, height: 700 }, deviceScaleFactor: 3,
+                                               isMobile: true, hasTouch: true });
+      const touchPage = await open(phone, (await s4.url) + "?window=2&edit=1", "touch palette");
+      await touchPage.tap("#edit-tools");
+      await touchPage.waitForFunction(() => [...document.querySelectorAll(".edit-tile")].length > 0 &&
+        [...document.querySelectorAll(".edit-tile")].every(t => t.dataset.picture !== "drawing"), null, { timeout: 60000 });
+      const id = await touchPage.evaluate(() => document.querySelector('.edit-tile[data-gauge="Magneto 2"]').id);
+      await touchPage.locator("#" + id).scrollIntoViewIfNeeded();
+      const from = await touchPage.locator("#" + id).boundingBox();
+      const start = { x: from.x + from.width / 2, y: from.y + from.height / 2 };
+      const w = await touchPage.evaluate(() => window.panelEditor.state.windows.find(w => w.number === 2));
+      const box = await touchPage.locator("#panel").boundingBox();
+      const size = await touchPage.evaluate(() => [document.getElementById("panel").width, document.getElementById("panel").height]);
+      const to = { x: box.x + (w.box[0] + 10 * w.units[0]) * box.width / size[0], y: box.y + (w.box[1] + 40 * w.units[1]) * box.height / size[1] };
+      const cdp = await phone.newCDPSession(touchPage);
+      const touch = (type, p) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x: p.x, y: p.y }] });
+      const version = await touchPage.evaluate(() => window.panelEditor.state.version);
+      // Across first: the strip scrolls.
+      const scrolled = await touchPage.evaluate(() => document.getElementById("edit-palette").scrollLeft);
+      await touch("touchStart", start);
+      for (let i = 1; i <= 6; i++) await touch("touchMove", { x: start.x + 25 * i, y: start.y });
+      await touch("touchEnd", start);
+      await touchPage.waitForTimeout(300);
+      check(await touchPage.evaluate(() => window.panelEditor.state.version) === version &&
+            await touchPage.evaluate(() => document.getElementById("edit-palette").scrollLeft) !== scrolled,
+            "a swipe across the palette scrolls it and adds nothing");
+      // The strip comes to rest; the tile back in sight.
+      await touchPage.waitForFunction(() => new Promise(ok => {
+        const a = document.getElementById("edit-palette").scrollLeft;
+        setTimeout(() => ok(document.getElementById("edit-palette").scrollLeft === a), 300);
+      }), null, { timeout: 10000 });
+      await touchPage.locator("#" + id).scrollIntoViewIfNeeded();
+      const again = await touchPage.locator("#" + id).boundingBox();
+      const start2 = { x: again.x + again.width / 2, y: again.y + again.height / 2 };
+      await touch("touchStart", start2);
+      for (let i = 1; i <= 4; i++) await touch("touchMove", { x: start2.x, y: start2.y - 10 * i });
+      for (let i = 1; i <= 8; i++) await touch("touchMove", { x: start2.x + (to.x - start2.x) * i / 8, y: start2.y - 40 + (to.y - start2.y + 40) * i / 8 });
+      await touch("touchEnd", to);
+      await quiet(touchPage);
+      await edit(touchPage, { op: "save" });
+      const line = section("[Window02]").find(l => l.startsWith("gauge02="));
+      check(line === "gauge02=Sollwick!Magneto 2, 10, 40, 100", "a finger drops the magneto's tile at 10,40 of the window: " + line);
+      await phone.close();
+    }
   }
 
   // ---- saving while the demo flight runs loses no edit ----

@@ -44,7 +44,7 @@
     #edit-msg.bad { color: #ff8080; }
     #edit-palette { display: flex; gap: 4px; overflow-x: auto; padding-bottom: 4px; margin-bottom: 4px; }
     .edit-tile { flex: none; width: 92px; border: 1px solid #566; border-radius: 3px; background: #303535;
-                 text-align: center; cursor: grab; user-select: none; touch-action: none; padding: 2px; }
+                 text-align: center; cursor: grab; user-select: none; touch-action: pan-x; padding: 2px; }
     .edit-tile:hover, .edit-tile:focus { border-color: #9ab; outline: none; }
     .edit-tile .pic { height: 64px; display: flex; align-items: center; justify-content: center; }
     .edit-tile img { max-width: 64px; max-height: 64px; pointer-events: none; }
@@ -397,6 +397,7 @@
   }
   // One pointer on a tile: a click adds, a drag of a few pixels or more carries
   // the gauge (its outline at the size it would have) to where it is dropped.
+  // A finger swiping across scrolls the strip instead (the browser takes it).
   function tileEvents(t, p) {
     let hold = null;
     const ghostSize = at => {
