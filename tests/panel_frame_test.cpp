@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,61 @@ TEST(PanelFrame, OneWindowKeptAtAScaleAndTheChangedPlacesReported) {
     none.frame_window(99);
     EXPECT_EQ(none.panel_frame(), nullptr) << "the panel has no window 99";
     EXPECT_TRUE(none.frame_changes().empty());
+}
+
+// The panel edited while it runs (as the live page's editor does, through
+// replace_panel): after each edit the kept picture holds the same pixels as a
+// fresh one, every changed pixel lies in the places reported, and a gauge that
+// only moved or changed size is drawn again where it was and where it is, not
+// the whole panel.
+TEST(PanelFrame, EditedPanelKeptPictureMatchesAFreshOne) {
+    Panel p;
+    const std::string background = std::string(SOURCE_DIR) + "/tests/fixtures/designer_aircraft/panel/panel_background.bmp";
+    auto gauge = [](host::PanelConfig& c, int window, size_t i) -> host::GaugeLine& {
+        for (host::PanelWindow& w : c.windows)
+            if (w.number == window) return w.gauges.at(i);
+        throw std::runtime_error("no window");
+    };
+    auto window = [](host::PanelConfig& c, int number) -> host::PanelWindow& {
+        for (host::PanelWindow& w : c.windows)
+            if (w.number == number) return w;
+        throw std::runtime_error("no window");
+    };
+    struct Edit {
+        const char* what;
+        std::function<void(host::PanelConfig&)> apply;
+        bool in_place;  // only where the gauge was and is drawn again
+    };
+    const Edit edits[] = {
+        {"the airspeed moved over the horizon", [&](auto& c) { gauge(c, 0, 0).x += 90; }, true},
+        {"the altimeter made smaller", [&](auto& c) { gauge(c, 0, 2).width = 120; }, true},
+        {"the airspeed moved back and down", [&](auto& c) { gauge(c, 0, 0).x -= 90, gauge(c, 0, 0).y += 7; }, true},
+        {"the main panel's colour", [&](auto& c) { window(c, 0).background_color = 0x804020; }, false},
+        {"the main panel's bitmap", [&](auto& c) { window(c, 0).background_file = background; }, false},
+        {"a gauge of a module not there",
+         [&](auto& c) { window(c, 0).gauges.push_back({"Absent", "Gauge", 700, 300, 80, 80, "", false, 900}); }, false},
+        {"that gauge moved", [&](auto& c) { window(c, 0).gauges.back().x = 640; }, false},
+    };
+    p.renderer.panel_frame();
+    int frame = 0;
+    for (const Edit& e : edits) {
+        host::PanelConfig c = p.host.panel();
+        e.apply(c);
+        host::Surface before = p.renderer.panel_picture();
+        p.host.replace_panel(c);
+        p.fly(++frame);
+        cairo_surface_t* kept = p.renderer.panel_frame();
+        host::Renderer fresh(p.host);
+        EXPECT_EQ(differing_pixels(kept, fresh.panel_picture().get()), 0) << e.what;
+        EXPECT_EQ(changes_outside(kept, before.get(), p.renderer.frame_changes()), 0) << e.what;
+        long drawn = 0;
+        for (const auto& a : p.renderer.frame_changes()) drawn += long(a.width) * a.height;
+        const long all = long(cairo_image_surface_get_width(kept)) * cairo_image_surface_get_height(kept);
+        if (e.in_place) {
+            EXPECT_LT(drawn, all / 4) << e.what << ": drawn again where it was and is";
+        }
+    }
+    EXPECT_TRUE(p.host.problems().empty()) << p.host.problems().front();
 }
 
 // ---- the event log ------------------------------------------------------------------------

@@ -34,6 +34,9 @@ void LiveServer::editor_message(Page& page, const std::string& message) {
         for (const auto& g : host_.instances()) held_there = held_there || g.get() == held_gauge_;
         if (!held_there) held_gauge_ = nullptr;
     }
+    // The picture that shows the edit goes first: the pages draw it while they
+    // read the answer and the new outlines.
+    if (changed) push();
     page.say("{\"edited\":" + json_text(answer) + "}");
     if (asks_state && page.view) page.say("{\"editor\":" + json_text(editor_->state(*page.view->renderer, true)) + "}");
     if (!changed) return;
@@ -43,7 +46,6 @@ void LiveServer::editor_message(Page& page, const std::string& message) {
     static const std::set<std::string> gauge_ops = {"move", "resize", "parameters", "reorder", "align", "distribute",
                                                     "duplicate", "delete", "add", "paste"};
     if (!gauge_ops.count(answer.value("op", ""))) broadcast("{\"state\":" + json_text(state_json()) + "}");
-    push();
 }
 
 }  // namespace host::live

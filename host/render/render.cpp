@@ -565,6 +565,9 @@ cairo_surface_t* Renderer::panel_frame() {
     PanelLayout& next = next_;
     next.windows.clear();
     next.gauges.clear();
+    next.absent.clear();
+    for (const AbsentGauge& a : host_.absent_gauges())
+        next.absent.push_back({a.window, a.line.x, a.line.y, a.line.width, a.line.height});
     next.night = night_;
     const PixelSize screen_size = screen();
     int left = 0, top = 0, right = screen_size.width, bottom = screen_size.height;
@@ -572,7 +575,7 @@ cairo_surface_t* Renderer::panel_frame() {
     for (const PanelWindow& w : host_.panel().windows) {
         if (!frame_window_ || w.number != *frame_window_) continue;
         PixelSize size = window_size(w);
-        next.windows.push_back({&w, size, 0, 0});
+        next.windows.push_back({&w, size, 0, 0, w.background_file, w.background_color});
         right = size.width;
         bottom = size.height;
         break;
@@ -582,7 +585,7 @@ cairo_surface_t* Renderer::panel_frame() {
         const PanelWindow& w = *each;
         if (frame_window_ || !window_shown(w)) continue;
         const WindowPlacement& place = placement(w);
-        next.windows.push_back({&w, place.size, place.x, place.y});
+        next.windows.push_back({&w, place.size, place.x, place.y, w.background_file, w.background_color});
         left = std::min(left, place.x);
         top = std::min(top, place.y);
         right = std::max(right, place.x + place.size.width);
@@ -602,10 +605,13 @@ cairo_surface_t* Renderer::panel_frame() {
         }
     }
 
-    // The same windows and gauges in the same places: only the changed parts of
-    // the gauges are drawn again, each over the window under it, clipped to its window.
-    const bool whole = !panel_ || next.size != shown_.size || next.night != shown_.night ||
-                       next.windows != shown_.windows || next.gauges != shown_.gauges;
+    // The same windows with the same gauges: only the changed parts of the
+    // gauges are drawn again, and where a gauge was and is when an edit moved or
+    // resized it, each over the window under it, clipped to its window.
+    bool whole = !panel_ || next.size != shown_.size || next.night != shown_.night ||
+                 next.windows != shown_.windows || next.absent != shown_.absent ||
+                 next.gauges.size() != shown_.gauges.size();
+    for (size_t i = 0; !whole && i < next.gauges.size(); ++i) whole = next.gauges[i].gauge != shown_.gauges[i].gauge;
     if (whole && (!panel_ || next.size != shown_.size))
         panel_ = make_surface(CAIRO_FORMAT_RGB24, next.size.width, next.size.height);
     Context cr = make_context(panel_.get());
@@ -613,19 +619,26 @@ cairo_surface_t* Renderer::panel_frame() {
     if (!whole) {
         size_t n = 0;
         for (const PlacedWindow& p : next.windows) {
-            for (; n < next.gauges.size() && next.gauges[n].gauge->window == p.window->number; ++n) {
-                const PlacedGauge& g = next.gauges[n];
-                Box& d = cache(*g.gauge).damage;
-                if (d.empty()) continue;
-                Box b{g.x + d.x0, g.y + d.y0, g.x + d.x1, g.y + d.y1};
+            auto redraw = [&](Box b) {
                 b.x0 = std::max(b.x0, p.x);
                 b.y0 = std::max(b.y0, p.y);
                 b.x1 = std::min(b.x1, p.x + p.size.width);
                 b.y1 = std::min(b.y1, p.y + p.size.height);
-                if (b.empty()) continue;
+                if (b.empty()) return;
                 cairo_rectangle(cr.get(), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
                 frame_changes_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
                 any = true;
+            };
+            for (; n < next.gauges.size() && next.gauges[n].gauge->window == p.window->number; ++n) {
+                const PlacedGauge& g = next.gauges[n];
+                const PlacedGauge& was = shown_.gauges[n];
+                if (g != was) {
+                    redraw({was.x, was.y, was.x + was.size.width, was.y + was.size.height});
+                    redraw({g.x, g.y, g.x + g.size.width, g.y + g.size.height});
+                    continue;
+                }
+                const Box& d = cache(*g.gauge).damage;
+                if (!d.empty()) redraw({g.x + d.x0, g.y + d.y0, g.x + d.x1, g.y + d.y1});
             }
         }
         if (any) cairo_clip(cr.get());

@@ -245,7 +245,16 @@ private:
         const PanelWindow* window = nullptr;
         PixelSize size;
         int x = 0, y = 0;  // in the panel picture
+        // What it is drawn with, which an edit of the panel may change in place.
+        std::string background_file;
+        std::optional<unsigned> background_color;
         bool operator==(const PlacedWindow&) const = default;
+    };
+    // A gauge line of an absent module, drawn as its outline: where it stands in design units.
+    struct PlacedAbsent {
+        int window = 0;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const PlacedAbsent&) const = default;
     };
     struct PlacedGauge {
         GaugeInstance* gauge = nullptr;
@@ -259,6 +268,7 @@ private:
         bool night = false;
         std::vector<PlacedWindow> windows;
         std::vector<PlacedGauge> gauges;
+        std::vector<PlacedAbsent> absent;
     };
     Surface panel_;
     PanelLayout shown_, next_;  // next_ is worked out each frame, then swapped in

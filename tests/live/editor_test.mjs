@@ -583,6 +583,18 @@ try {
                       "gauge00=Sollwick!Magneto 1, 10, 10, 40", "gauge01=Sollwick!Magneto 2, 60, 10, 40"];
       check(JSON.stringify(got) === JSON.stringify(wanted), "Apply writes the window's keys: " + got.join(" | "));
       check(section("[Window Titles]").includes("Window02=Mags"), "and its title in [Window Titles]");
+      // window_pos and window_size as fractions of the screen, in their own lines.
+      await page.selectOption("#edit-window", "1");
+      const shown = await page.evaluate(() => ["left", "top", "width", "height"].map(k => document.getElementById("edit-place-" + k).value));
+      check(JSON.stringify(shown) === JSON.stringify(["0.125", "0", "0.875", "0.84"]), "the radio stack's place in the fields: " + shown.join(", "));
+      const radio = section("[Window01]");
+      for (const [k, v] of [["left", "0.25"], ["top", "0.1"], ["width", "0.5"], ["height", "0.6"]]) await page.fill("#edit-place-" + k, v);
+      await page.click("#edit-window-apply");
+      await quiet(page);
+      await saved();
+      const placed = radio.map(l => l.startsWith("window_pos=") ? "window_pos=0.250,0.100" : l.startsWith("window_size=") ? "window_size=0.500,0.600" : l);
+      check(JSON.stringify(section("[Window01]")) === JSON.stringify(placed), "Apply writes window_pos and window_size in place: " +
+            section("[Window01]").filter(l => l.startsWith("window_")).join(" | "));
       const before = fs.readFileSync(paths, "utf8");
       await page.click("#edit-add-window");
       await quiet(page);

@@ -154,10 +154,18 @@
   title.size = 14;
   const background = input(r3, "select", "background", "edit-background");
   const position = input(r3, "select", "position", "edit-position");
+  // window_pos and window_size: the window's place as fractions of the screen.
+  const place = ["left", "top", "width", "height"].map(k => {
+    const i = input(r3, "number", "window_" + (k === "left" || k === "top" ? "pos " : "size ") + k, "edit-place-" + k);
+    i.step = "0.01";
+    i.min = "0";
+    i.max = "1";
+    return i;
+  });
   button(r3, "Apply", "Apply the window's keys", () => applyWindow(), "edit-window-apply");
   button(r3, "Add window", "Add a window", () => addWindow(), "edit-add-window");
   button(r3, "Remove window", "Remove this window", () => send({ op: "remove_window", window: Number(winSel.value) }), "edit-remove-window");
-  for (const i of [sizeW, sizeH, ident, title]) i.addEventListener("keydown", e => e.stopPropagation());
+  for (const i of [sizeW, sizeH, ident, title, ...place]) i.addEventListener("keydown", e => e.stopPropagation());
   winSel.addEventListener("change", () => showWindow(true));
 
   // ---- talking to the server ------------------------------------------------------------------
@@ -279,7 +287,7 @@
   function showWindow(always) {
     const w = currentWindow();
     if (!w) return;
-    const key = JSON.stringify([w.number, w.size, w.visible, w.ident, w.title, w.background]);
+    const key = JSON.stringify([w.number, w.size, w.visible, w.ident, w.title, w.background, w.window_pos, w.window_size]);
     if (key === made.window && !always) return;
     made.window = key;
     sizeW.value = w.size[0] || "";
@@ -288,6 +296,16 @@
     ident.value = w.ident === null ? "" : w.ident;
     title.value = w.title;
     background.value = w.background;
+    position.value = "";  // a code is applied only when picked for the window shown
+    const pos = fractions(w.window_pos), size = fractions(w.window_size);
+    [place[0].value, place[1].value] = pos ? pos : ["", ""];
+    [place[2].value, place[3].value] = size ? size : ["", ""];
+  }
+  // "0.1, 0.25" as two numbers, or null.
+  function fractions(text) {
+    if (typeof text !== "string") return null;
+    const v = text.split(",").map(t => Number(t.trim()));
+    return v.length === 2 && v.every(Number.isFinite) ? v : null;
   }
   function showSelection() {
     const g = ed.selected.length === 1 ? gauge(ed.selected[0]) : null;
@@ -451,6 +469,10 @@
     if (title.value !== w.title) send({ op: "title", window: n, title: title.value });
     if (background.value !== w.background) send({ op: "background", window: n, file: background.value });
     if (position.value !== "") send({ op: "window_position", window: n, code: Number(position.value) });
+    const was = (fractions(w.window_pos) || ["", ""]).concat(fractions(w.window_size) || ["", ""]).map(String);
+    if (place.some((i, k) => i.value !== was[k]) && place.every(i => i.value !== ""))
+      send({ op: "window_place", window: n, left: Number(place[0].value), top: Number(place[1].value),
+             width: Number(place[2].value), height: Number(place[3].value) });
   }
   function addWindow() {
     let n = 0;
