@@ -58,7 +58,7 @@ try {
   const editing = await open(url, "?edit=1");
   // Once the palette's pictures, drawn as the server starts, are there.
   await editing.waitForFunction(() => window.panelEditor.state && document.querySelectorAll(".edit-tile").length > 0 &&
-    [...document.querySelectorAll(".edit-tile")].every(t => t.dataset.picture !== "drawing"), null, { timeout: 60000 });
+    [...document.querySelectorAll(".edit-tile")].every(t => t.dataset.picture !== "drawing"), null, { timeout: 150000 });
   const times = await editing.evaluate(async steps => {
     const ed = window.panelEditor, live = window.panelLive;
     const g = ed.gauges().find(x => x.module === "Korvane" && x.gauge === "Airspeed");

@@ -20,7 +20,7 @@ uint32_t be32(const std::string& s, size_t at) {
 
 PalettePictures::Status wait_for(PalettePictures& p, const std::string& module, const std::string& gauge,
                                  const PalettePictures::Picture** picture) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     PalettePictures::Status s;
     while ((s = p.picture(module, gauge, picture)) == PalettePictures::Status::drawing &&
            std::chrono::steady_clock::now() < until)

@@ -88,7 +88,7 @@ bool write_all(int fd, const void* data, size_t size) {
     for (int other = 3; other < open_max; ++other)
         if (other != fd) ::close(other);
     // The server's clock and pages go first on a busy machine.
-    if (nice(10) == -1) {}
+    if (nice(5) == -1) {}
     signal(SIGALRM, SIG_DFL);
     alarm(unsigned(std::chrono::seconds(kPaletteDrawTime).count()));
     // What the gauges or the host might print is not the server's to say.

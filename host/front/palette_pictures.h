@@ -20,7 +20,7 @@
 namespace host {
 
 inline constexpr int kPaletteSide = 64;                    // pixels on the long side
-inline constexpr auto kPaletteDrawTime = std::chrono::seconds(60);  // for all of them
+inline constexpr auto kPaletteDrawTime = std::chrono::seconds(120);  // for all of them, on a busy machine too
 
 class PalettePictures {
 public:

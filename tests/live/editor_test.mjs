@@ -347,7 +347,7 @@ try {
     // The palette: a tile for each gauge of both modules, with a picture, its name and its default size.
     {
       await page.waitForFunction(() => document.querySelectorAll(".edit-tile").length > 0 &&
-        [...document.querySelectorAll(".edit-tile")].every(t => t.dataset.picture !== "drawing"), null, { timeout: 60000 });
+        [...document.querySelectorAll(".edit-tile")].every(t => t.dataset.picture !== "drawing"), null, { timeout: 150000 });
       const tiles = await page.evaluate(() => [...document.querySelectorAll(".edit-tile")].map(t => ({
         id: t.id, module: t.dataset.module, gauge: t.dataset.gauge, text: t.textContent,
         natural: t.querySelector("img") ? t.querySelector("img").naturalWidth : 0,
@@ -407,6 +407,19 @@ try {
             (await page.textContent("#edit-msg")).includes("drop the gauge on a window"), "a tile dropped beside the panel adds nothing");
       await saved();
       check(sameAsLoaded(), "undo takes the added gauges back: the file is as loaded");
+
+      // An edit that changes no list (a drag step) leaves the tiles and what is being typed alone.
+      await page.selectOption("#edit-window", "0");
+      await page.fill("#edit-title", "Typing");
+      await page.evaluate(() => { window.firstTile = document.getElementById("edit-tile-0"); });
+      const g = await find("Korvane", "Airspeed");
+      await edit(page, { op: "move", to: [{ gauge: g.id, x: 21, y: 20 }], gesture: 7 });
+      await quiet(page);
+      check(await page.evaluate(() => window.panelEditor.gauges().find(x => x.gauge === "Airspeed").x) === 21 &&
+            await page.evaluate(() => document.getElementById("edit-tile-0") === window.firstTile &&
+                                      document.getElementById("edit-title").value === "Typing"),
+            "a move keeps the palette's tiles and the title being typed");
+      await undo();
     }
 
     // The handle: the bitmap's aspect is kept; with shift the height is free.
@@ -619,7 +632,7 @@ try {
       const touchPage = await open(phone, (await s4.url) + "?window=2&edit=1", "touch palette");
       await touchPage.tap("#edit-tools");
       await touchPage.waitForFunction(() => [...document.querySelectorAll(".edit-tile")].length > 0 &&
-        [...document.querySelectorAll(".edit-tile")].every(t => t.dataset.picture !== "drawing"), null, { timeout: 60000 });
+        [...document.querySelectorAll(".edit-tile")].every(t => t.dataset.picture !== "drawing"), null, { timeout: 150000 });
       const id = await touchPage.evaluate(() => document.querySelector('.edit-tile[data-gauge="Magneto 2"]').id);
       await touchPage.locator("#" + id).scrollIntoViewIfNeeded();
       const from = await touchPage.locator("#" + id).boundingBox();

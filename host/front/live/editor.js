@@ -391,7 +391,7 @@
     clearTimeout(pictureTimer);
     fetch(withToken("/api/palette_pictures")).then(r => r.json()).then(a => {
       if (a.drawing) {
-        if (++pictureTries < 240) pictureTimer = setTimeout(loadPictures, 500);
+        if (++pictureTries < 300) pictureTimer = setTimeout(loadPictures, 500);
         return;
       }
       lists.palette.forEach((p, i) => {
