@@ -21,20 +21,20 @@
   style.textContent = `
     #edit-layer { position: absolute; left: 0; top: 0; display: none; touch-action: none; z-index: 1; }
     body.editing #edit-layer { display: block; }
-    body.editing:not(.screen) { padding-bottom: 230px; }
+    body.editing:not(.screen) { padding-bottom: 270px; }
     #edit-toggle { position: fixed; left: 6px; bottom: 6px; z-index: 4; font: 13px sans-serif; padding: 4px 10px;
                    background: #3a4040; color: #d8d8d0; border: 1px solid #566; border-radius: 3px; }
     body.editing #edit-toggle { background: #6a5a20; }
     #edit-bar { position: fixed; left: 0; right: 0; bottom: 0; z-index: 3; display: none; background: #262a2a;
                 border-top: 1px solid #445; padding: 6px 8px 6px 90px; font: 12px sans-serif; color: #d8d8d0;
-                max-height: 220px; overflow: auto; }
+                max-height: 260px; overflow: auto; }
     body.editing #edit-bar { display: block; }
     body.screen.editing #edit-bar { display: none; }
     body.screen.editing.tools #edit-bar { display: block; }
     #edit-tools { position: fixed; left: 60px; bottom: 6px; z-index: 4; font: 13px sans-serif; padding: 4px 10px;
                   background: #3a4040; color: #d8d8d0; border: 1px solid #566; border-radius: 3px; display: none; }
     body.screen.editing #edit-tools { display: block; }
-    body.screen.editing.tools #edit-tools { bottom: 232px; }
+    body.screen.editing.tools #edit-tools { bottom: 272px; }
     #edit-bar .row { display: flex; flex-wrap: wrap; gap: 4px; align-items: center; margin-bottom: 4px; }
     #edit-bar button, #edit-bar input, #edit-bar select { font: inherit; background: #3a4040; color: inherit;
                 border: 1px solid #566; border-radius: 3px; padding: 2px 6px; }
