@@ -55,6 +55,20 @@ try {
     await page.goto(url);
     await page.waitForFunction(() => window.panelLive.frames >= 1 && window.panelEditor && window.panelEditor.state &&
                                      window.panelEditor.active, null, { timeout: 60000 });
+    // A window page may ask for another picture size once it is laid out (a
+    // mobile viewport settles late): the picture, its place on the page and the
+    // editor's boxes stay the same for a while before the pointer goes to it.
+    const layout = () => page.evaluate(() => {
+      const c = document.getElementById("panel"), r = c.getBoundingClientRect();
+      return JSON.stringify([c.width, c.height, r.x, r.y, r.width, r.height, window.panelLive.view,
+                             window.panelEditor.state.windows.map(w => w.box)]);
+    });
+    for (let last = "", tries = 0; tries < 100; tries++) {
+      const now = await layout();
+      if (now === last) break;
+      last = now;
+      await page.waitForTimeout(300);
+    }
     return page;
   };
   // One editor message and its answer.
