@@ -53,8 +53,19 @@ try {
     const page = await context.newPage();
     watch(page, name);
     await page.goto(url);
-    await page.waitForFunction(() => window.panelLive.frames >= 1 && window.panelEditor && window.panelEditor.state &&
-                                     window.panelEditor.active, null, { timeout: 60000 });
+    const ready = () => page.waitForFunction(() => window.panelLive.frames >= 1 && window.panelEditor &&
+                                                   window.panelEditor.state && window.panelEditor.active,
+                                             null, { timeout: 60000 });
+    // Seen once in a full parallel run: a page that had no picture a minute on.
+    // What it had is said, and it is loaded once more; a second miss fails.
+    await ready().catch(async () => {
+      const had = await page.evaluate(() => JSON.stringify({
+        frames: window.panelLive.frames, connected: window.panelLive.connected, connects: window.panelLive.connects,
+        editor: !!window.panelEditor, state: !!(window.panelEditor && window.panelEditor.state) }));
+      console.log(`  ${name}: no picture and editor state within 60 s (${had}); loading the page again`);
+      await page.reload();
+      await ready();
+    });
     // A window page may ask for another picture size once it is laid out (a
     // mobile viewport settles late): the picture, its place on the page and the
     // editor's boxes stay the same for a while before the pointer goes to it.
