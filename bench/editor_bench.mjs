@@ -118,7 +118,8 @@ try {
 
   console.log(`panel editor, server on ${taskset.length ? "one core (taskset -c 0)" : "any core"}, designer fixture panel`);
   console.log(`  drag step to the picture that shows it: median ${fmt(median(shown))} ms, worst ${fmt(Math.max(...shown))} ms ` +
-              `over ${shown.length} of ${steps} steps (goal: one display frame, 16.7 ms)`);
+              `over ${shown.length} of ${steps} steps, ${shown.filter(t => t > 16.7).length} of them over ` +
+              `(goal: one display frame, 16.7 ms)`);
   console.log(`  another page during the demo flight: ${fmt(calm)} pictures a second without edits, ` +
               `${fmt(edited)} while a page drags a gauge (${applied} edits answered)`);
 } finally {
