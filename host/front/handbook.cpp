@@ -902,8 +902,8 @@ area in a fresh panel that holds the gauge alone with its ready panel line.</p>
 buttons and the registration plate read parameters: see
 <a href="#parameters">Window buttons and the registration plate</a>.</p>
 <p>To place gauges by eye rather than by number, run <code>panel-host serve --panel panel.cfg --edit</code>
-and press <em>Edit</em> on the live page: the gauges keep running while you drag, resize, align and set
-them up, and <em>Save</em> writes <code>panel.cfg</code> changing only the lines you edited (the file
+and press <em>Edit</em> on the live page: the gauges keep running while you add them from a palette of their pictures, drag, resize, align
+and set them up, and <em>Save</em> writes <code>panel.cfg</code> changing only the lines you edited (the file
 before is kept beside it as <code>panel.cfg.1.bak</code>).</p>
 </section>
 )";
