@@ -19,21 +19,14 @@ import re
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
+
+from checks import check, finish
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INSTALL = os.path.join(ROOT, "release", "Install.txt")
 FIXTURE = os.path.join(ROOT, "tests", "fixtures", "designer_aircraft")
 COPY_INDENT = " " * 8
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-    return condition
 
 
 # ---- Install.txt: its steps and their copy blocks --------------------------------------------
@@ -237,10 +230,7 @@ def main():
                 gauge = line.partition("=")[2].split(",")[0].split("!")[1]
                 check(gauge in placed, f"{label}: {gauge} is not on the panel")
 
-    if failures:
-        print(f"{len(failures)} failure(s)")
-        sys.exit(1)
-    print("ok")
+    finish()
 
 
 if __name__ == "__main__":

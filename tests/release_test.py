@@ -35,16 +35,9 @@ import zlib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import release  # noqa: E402  (the packer: its version reader and its list of modules)
+from checks import check, finish  # noqa: E402
 
 MODULES = release.MODULES
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-    return condition
 
 
 def host_run(args, *command):
@@ -454,10 +447,7 @@ def main():
     p.add_argument("--release-modules")
     args = p.parse_args()
     globals()["group_" + args.group](args)
-    if failures:
-        print(f"{len(failures)} failure(s)")
-        sys.exit(1)
-    print("ok")
+    finish()
 
 
 if __name__ == "__main__":
