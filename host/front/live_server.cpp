@@ -179,9 +179,7 @@ LiveServer::Response LiveServer::handle(const Request& req) {
         if (!id || *id <= 0) return bad(req, "id is a sound number");
         auto wave = wave_file(uint32_t(*id));
         if (!wave) return text(req, http::status::not_found, "no such sound\n");
-        Response res = text(req, http::status::ok, std::move(*wave), "audio/wav");
-        res.set(http::field::cache_control, "max-age=3600");
-        return res;
+        return bytes(req, std::move(*wave), "audio/wav", 3600);
     }
     if (wants("/api/palette_pictures", false)) {
         if (!editor_) return text(req, http::status::not_found, "this server does not edit the panel\n");
@@ -204,15 +202,7 @@ LiveServer::Response LiveServer::handle(const Request& req) {
         case PalettePictures::Status::ready:
             break;
         }
-        // The bytes as they are (text() would take the panel's folder out of a text).
-        Response res{http::status::ok, req.version()};
-        res.set(http::field::content_type, "image/png");
-        res.set(http::field::cache_control, "max-age=600");
-        res.set("X-Content-Type-Options", "nosniff");
-        res.keep_alive(req.keep_alive());
-        res.body() = picture->png;
-        res.prepare_payload();
-        return res;
+        return bytes(req, picture->png, "image/png", 600);
     }
     if (path.rfind("/api/", 0) == 0 && (path == "/api/mouse" || path == "/api/units" || path == "/api/night" ||
                                         path == "/api/demo"))

@@ -261,6 +261,18 @@ private:
         res.prepare_payload();
         return res;
     }
+    // A file's bytes as they are (text() takes the panel's folder out of a text),
+    // kept by the browser for `max_age` seconds.
+    Response bytes(const Request& req, std::string body, const char* type, int max_age) const {
+        Response res{http::status::ok, req.version()};
+        res.set(http::field::content_type, type);
+        res.set(http::field::cache_control, "max-age=" + std::to_string(max_age));
+        res.set("X-Content-Type-Options", "nosniff");
+        res.keep_alive(req.keep_alive());
+        res.body() = std::move(body);
+        res.prepare_payload();
+        return res;
+    }
     Response bad(const Request& req, const std::string& why) const {
         return text(req, http::status::bad_request, why + "\n");
     }

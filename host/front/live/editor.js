@@ -97,6 +97,16 @@
     parent.appendChild(i);
     return i;
   }
+  // A select's options from [value, text] pairs.
+  function fillSelect(select, pairs) {
+    select.textContent = "";
+    for (const [value, text] of pairs) {
+      const o = document.createElement("option");
+      o.value = value;
+      o.textContent = text;
+      select.appendChild(o);
+    }
+  }
   function sep(parent) { const s = document.createElement("span"); s.className = "sep"; parent.appendChild(s); }
   function label(parent, text) { const s = document.createElement("span"); s.textContent = text; parent.appendChild(s); return s; }
 
@@ -237,13 +247,9 @@
   // What the lists were last made from: a state that changes none of them (a
   // drag step) leaves them as they are.
   const made = { palette: null, windows: null, backgrounds: null, window: null };
-  for (const [v, t] of [["", "(as it is)"], ["0", "0 top left"], ["1", "1 top"], ["2", "2 top right"], ["3", "3 left"],
-                        ["4", "4 centre"], ["5", "5 right"], ["6", "6 bottom left"], ["7", "7 bottom"], ["8", "8 bottom right"]]) {
-    const o = document.createElement("option");
-    o.value = v;
-    o.textContent = "position " + t;
-    position.appendChild(o);
-  }
+  fillSelect(position, [["", "(as it is)"], ["0", "0 top left"], ["1", "1 top"], ["2", "2 top right"], ["3", "3 left"],
+                        ["4", "4 centre"], ["5", "5 right"], ["6", "6 bottom left"], ["7", "7 bottom"],
+                        ["8", "8 bottom right"]].map(([v, t]) => [v, "position " + t]));
   function fillLists() {
     const s = ed.state;
     if (s.palette) lists = { palette: s.palette, backgrounds: s.backgrounds };
@@ -256,26 +262,15 @@
     if (windowsKey !== made.windows) {
       made.windows = windowsKey;
       const keep = winSel.value;
-      winSel.textContent = "";
-      for (const w of s.windows) {
-        const o = document.createElement("option");
-        o.value = w.number;
-        o.textContent = (w.vcockpit ? "texture " : "window ") + w.number + (w.title ? " " + w.title : "");
-        winSel.appendChild(o);
-      }
+      fillSelect(winSel, s.windows.map(w => [w.number, (w.vcockpit ? "texture " : "window ") + w.number +
+                                                         (w.title ? " " + w.title : "")]));
       if ([...winSel.options].some(o => o.value === keep)) winSel.value = keep;
       else if (query.has("window")) winSel.value = query.get("window");
     }
     const backgroundsKey = JSON.stringify(lists.backgrounds);
     if (backgroundsKey !== made.backgrounds) {
       made.backgrounds = backgroundsKey;
-      background.textContent = "";
-      for (const name of [""].concat(lists.backgrounds)) {
-        const o = document.createElement("option");
-        o.value = name;
-        o.textContent = name || "(none)";
-        background.appendChild(o);
-      }
+      fillSelect(background, [""].concat(lists.backgrounds).map(name => [name, name || "(none)"]));
       made.window = null;  // its background is shown again
     }
     showWindow();
@@ -557,13 +552,10 @@
   function rect(a, b) { return [Math.min(a.x, b.x), Math.min(a.y, b.y), Math.abs(a.x - b.x), Math.abs(a.y - b.y)]; }
   // The frontmost gauge at a point: later windows and later lines lie in front.
   function gaugeAt(p) {
-    const ws = windows().filter(w => w.box).sort((a, b) => (b.order || 0) - (a.order || 0));
-    for (const w of ws) {
-      if (!inside(w.box, p)) continue;
-      for (let i = w.gauges.length - 1; i >= 0; i--)
-        if (inside(w.gauges[i].box, p)) return Object.assign({ win: w }, w.gauges[i]);
-      return null;
-    }
+    const w = windowAt(p);
+    if (!w) return null;
+    for (let i = w.gauges.length - 1; i >= 0; i--)
+      if (inside(w.gauges[i].box, p)) return Object.assign({ win: w }, w.gauges[i]);
     return null;
   }
   let drag = null, gesture = 0, inFlight = false, queued = null;
